@@ -266,6 +266,28 @@ TEST_F(Course, ReportShowsTheHoleAsText) {
     }
 }
 
+// Holes whose walk an optimiser changed by skipping the rounding of a sine or
+// a cosine to float: each of them moved the hole by one float step.
+TEST_F(Course, HoleLiesWhereEveryRoundingPutsIt) {
+    const struct {
+        int course, hole;
+        float x, y;
+        const char* line;
+    } holes[] = {
+        {1, 7, 175.34111f, 258.62149f, "hole 175.34111 258.62149"},
+        {2, 7, 170.236435f, 216.757904f, "hole 170.236435 216.757904"},
+        {3, 1, 241.663834f, 261.300629f, "hole 241.663834 261.300629"},
+    };
+    for (const auto& h : holes) {
+        SCOPED_TRACE("course " + std::to_string(h.course) + " hole " + std::to_string(h.hole));
+        std::string report = bb_world_CourseReport(h.course, h.hole);
+        EXPECT_EQ(bb_zump_plr[11], h.x);
+        EXPECT_EQ(bb_zump_plr[12], h.y);
+        size_t at = report.find("\nhole ") + 1;
+        EXPECT_EQ(report.substr(at, report.find('\n', at) - at), h.line);
+    }
+}
+
 // Regression guard: digests of a few holes' reports. Between them they show
 // every rounding rule of the walker that changes a hole of this game.
 TEST_F(Course, ReportsMatchRecordedDigests) {
@@ -273,8 +295,8 @@ TEST_F(Course, ReportsMatchRecordedDigests) {
         int course, hole;
         uint64_t digest;
     } holes[] = {
-        {1, 1, 0x3d7dedcfb65ca4cdull}, {2, 5, 0x4cac75461ec2fdf5ull}, {6, 4, 0xdb69716cde1f94d2ull},
-        {8, 8, 0x8310ce14aa11735dull}, {9, 9, 0x5790735568acae23ull},
+        {1, 1, 0x3d7dedcfb65ca4cdull}, {2, 5, 0x4cac75461ec2fdf5ull}, {6, 4, 0xfa0c8c6f38e9df7full},
+        {8, 8, 0x65e59746e3966405ull}, {9, 9, 0x5790735568acae23ull},
     };
     for (const auto& h : holes) {
         std::string report = bb_world_CourseReport(h.course, h.hole);

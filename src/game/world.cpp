@@ -28,14 +28,28 @@ const float SCENERY_SPAN = 28.99f;
 
 bool Paintable(int x, int y) { return x >= 2 && x <= 509 && y >= 2 && y <= 509; }
 
+// Every course depends on each float value of the walk (heading, sines,
+// cosines, walker position, distances) being rounded to single precision
+// exactly where it is formed. An optimiser is not supposed to skip such a
+// rounding, yet GCC 12's SLP vectoriser (on at -O2 and -O3) pairs the x and y
+// updates of the walk and feeds the double results of sincos straight into
+// them, so nine of the 81 holes ended one float step away from a Debug or a
+// Clang build. A store through a volatile float is a rounding that no
+// optimiser may drop, so every such value of the generator passes through
+// here; it costs a store and a load on a few hundred values per hole.
+float Single(double value) {
+    volatile float rounded = (float)value;
+    return rounded;
+}
+
 // Sine and cosine of an angle in degrees: the argument is formed in double,
 // the result rounded to single before use.
-float SinDeg(float a) { return (float)std::sin((double)a * (double)DEG_TO_RAD); }
-float CosDeg(float a) { return (float)std::cos((double)a * (double)DEG_TO_RAD); }
+float SinDeg(float a) { return Single(std::sin((double)a * (double)DEG_TO_RAD)); }
+float CosDeg(float a) { return Single(std::cos((double)a * (double)DEG_TO_RAD)); }
 
 // Turn step of an island or gap: 6..16 degrees, either way.
 float TurnStep() {
-    float d = (float)(6.0 + 10.0 * (double)bb_random_Rnd());
+    float d = Single(6.0 + 10.0 * (double)bb_random_Rnd());
     if (2.0 * (double)bb_random_Rnd() < 1.0) d = -d;
     return d;
 }
@@ -145,7 +159,7 @@ void bb_world_PaintDisc(float cx, float cy, int rx, int ry, int value) {
         double dy = (double)y - (double)cy;
         for (int x = x0; x <= 509 && x <= cx + 4.0f * rx; ++x) {
             double dx = (double)x - (double)cx;
-            if ((float)std::sqrt(dx * dx + dy * dy) < reach) bb_zump_grid[bb_world_Cell(x, y)] = (float)value;
+            if (Single(std::sqrt(dx * dx + dy * dy)) < reach) bb_zump_grid[bb_world_Cell(x, y)] = (float)value;
         }
     }
 }
@@ -206,13 +220,13 @@ void bb_world_GenerateHole(int course, int hole) {
         int step = bb_zump_Rand(1, 6);
         if (i == n) step = bb_zump_Rand(1, 3);
         for (int s = 0; s < 5; ++s) {
-            heading = (float)((double)heading + (double)turn);
-            plr[11] = (float)((double)plr[11] + (double)SinDeg(heading) * step);
-            plr[12] = (float)((double)plr[12] - (double)CosDeg(heading) * step);
+            heading = Single((double)heading + (double)turn);
+            plr[11] = Single((double)plr[11] + (double)SinDeg(heading) * step);
+            plr[12] = Single((double)plr[12] - (double)CosDeg(heading) * step);
             bb_world_PaintDisc(plr[11], plr[12], rx, ry, paint);
         }
         if (i < n) {
-            heading = (float)((double)heading + (double)TurnStep());
+            heading = Single((double)heading + (double)TurnStep());
             int halfSteps = bb_zump_Rand(32, 58) + 1;
             bb_zump_Rand(1, 4);  // drawn and never used
             double sx = SinDeg(heading), cx = CosDeg(heading);
@@ -221,8 +235,8 @@ void bb_world_GenerateHole(int course, int hole) {
                 wx += 0.5 * sx;
                 wy -= 0.5 * cx;
             }
-            plr[11] = (float)wx;
-            plr[12] = (float)wy;
+            plr[11] = Single(wx);
+            plr[12] = Single(wy);
         }
     }
 
@@ -232,8 +246,8 @@ void bb_world_GenerateHole(int course, int hole) {
     plr[47] = 1;
     double holeDx = 6.0 * (double)bb_random_Rnd() - 3.0;
     double holeDy = 6.0 * (double)bb_random_Rnd() - 3.0;
-    plr[11] = (float)((double)plr[11] + holeDx);
-    plr[12] = (float)((double)plr[12] + holeDy);
+    plr[11] = Single((double)plr[11] + holeDx);
+    plr[12] = Single((double)plr[12] + holeDy);
 
     plr[8] = 20 * plr[1];
     plr[9] = 20 * plr[2];
