@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential
+  clang
   cmake
   googletest
   imagemagick
