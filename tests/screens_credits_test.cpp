@@ -6,7 +6,7 @@
 
 namespace {
 
-enum { KEY_ENTER = 13, KEY_ESCAPE = 27, KEY_UP = 38 };
+enum { KEY_ENTER = 13, KEY_SHIFT = 16, KEY_ESCAPE = 27, KEY_UP = 38, KEY_C = 67, KEY_L = 76, PAD_BUTTON = 256 };
 
 class CreditsTest : public ScreenTest {
 protected:
@@ -81,12 +81,15 @@ TEST_F(CreditsTest, EntryShrinksAwayAsThePhaseFalls) {
     EXPECT_EQ(TextAt((float)bb_zump_jscrh / 2 - 64, 0.75f), u"");
 }
 
-TEST_F(CreditsTest, ConfirmBackOrPointerLeavesOnceTheOpeningPressIsLetGo) {
+TEST_F(CreditsTest, ConfirmBackButtonTwoOrPointerLeavesOnceTheOpeningPressIsLetGo) {
     struct Case {
         const char* how;
         int key;  // 0: the pointer
     };
-    const Case cases[] = {{"confirm", KEY_ENTER}, {"back", KEY_ESCAPE}, {"pointer", 0}};
+    // Button 2 is a back button too: C, L, Shift, and button 2 of any pad.
+    const Case cases[] = {{"confirm", KEY_ENTER}, {"back", KEY_ESCAPE}, {"pointer", 0},
+                          {"C", KEY_C},         {"L", KEY_L},         {"Shift", KEY_SHIFT},
+                          {"pad 0 button 2", PAD_BUTTON + 2}, {"pad 3 button 2", PAD_BUTTON + 3 * 32 + 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         bb_zump_ZUMP_OptCred = 2;

@@ -4,7 +4,8 @@
 
 namespace {
 
-enum { KEY_ENTER = 13, KEY_ESCAPE = 27, KEY_LEFT = 37, KEY_UP = 38, KEY_RIGHT = 39, KEY_DOWN = 40 };
+enum { KEY_ENTER = 13, KEY_SHIFT = 16, KEY_ESCAPE = 27, KEY_LEFT = 37, KEY_UP = 38, KEY_RIGHT = 39, KEY_DOWN = 40,
+       KEY_C = 67, KEY_L = 76, PAD_BUTTON = 256 };
 
 class OptionsTest : public ScreenTest {
 protected:
@@ -140,6 +141,36 @@ TEST_F(OptionsTest, LeavingLocksTheKeysAndSaves) {
         Run(1);
     }
     EXPECT_EQ(Selected(), 0);
+}
+
+// Button 2 backs out as the back key does, on any row, and a press held
+// from the screen's opening does nothing until it is let go.
+TEST_F(OptionsTest, ButtonTwoClosesTheScreenLikeTheBackKey) {
+    const struct {
+        const char* how;
+        int key;
+    } cases[] = {{"C", KEY_C}, {"L", KEY_L}, {"Shift", KEY_SHIFT}, {"pad 0 button 2", PAD_BUTTON + 2},
+                 {"pad 2 button 2", PAD_BUTTON + 2 * 32 + 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        host.state.clear();
+        bb_zump_ZUMP_OptCred = 1;
+        Select(2);
+        bb_zump_LockKeys();
+        Press(c.key);
+        Run(5);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, 1) << "still held from opening";
+        EXPECT_EQ(bb_zump_kdis[38], 1);
+        Release(c.key);
+        Run(1);
+        EXPECT_EQ(bb_zump_kdis[38], 0);
+        Press(c.key);
+        Run(1);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
+        EXPECT_EQ(host.state.substr(0, 10), u"ZUMP_v2.0|") << "closing saves";
+        Release(c.key);
+        Run(1);
+    }
 }
 
 TEST_F(OptionsTest, PointerSelectsARowThenActsOnIt) {

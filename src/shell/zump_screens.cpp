@@ -24,7 +24,7 @@ namespace {
 const float kDegToRad = 0.017453292f;
 
 // Control offsets read on any device.
-enum { UP = 0, LEFT = 3, RIGHT = 5, DOWN = 8, BUTTON0 = 10, BUTTON1 = 11, BACK = 99 };
+enum { UP = 0, LEFT = 3, RIGHT = 5, DOWN = 8, BUTTON0 = 10, BUTTON1 = 11, BUTTON2 = 12, BACK = 99 };
 
 // Menu slots of the options screen and the pause screen.
 enum { OPT_VELOCITY = 46, OPT_TARGET = 47, OPT_OFFSET = 48, OPT_SELECTED = 49 };
@@ -43,6 +43,8 @@ enum { IMG_OPTIONS = 81, IMG_ICONS = 90, IMG_CIRCLE = 91 };
 
 bool Held(int offset) { return bb_zump_PlayKey(offset, -2) != 0; }
 bool Confirm() { return Held(BUTTON0) || Held(BUTTON1); }
+// Button 2 (C, L, Shift, pad button 2) backs out as the back button does.
+bool Back() { return Held(BUTTON2) || Held(BACK); }
 bool AnyDirection() { return Held(UP) || Held(DOWN) || Held(LEFT) || Held(RIGHT); }
 
 float SinDeg(float degrees) { return (float)std::sin((double)(degrees * kDegToRad)); }
@@ -243,8 +245,8 @@ void bb_zump_Options() {
         }
     }
 
-    if (!Held(BACK)) kdis[38] = 0;
-    if (Held(BACK) && kdis[38] == 0) {
+    if (!Back()) kdis[38] = 0;
+    if (Back() && kdis[38] == 0) {
         CloseOptions();
         kdis[47] = 0;
         bb_zump_Save();
@@ -480,7 +482,7 @@ void bb_zump_Credits() {
 
     bb_zump_ScreenBackground();
 
-    const bool leave = Confirm() || Held(BACK) || bb_zump_mdAll != 0;
+    const bool leave = Confirm() || Back() || bb_zump_mdAll != 0;
     if (!leave) kdis[38] = 0;
     if (leave && kdis[38] == 0) {
         bb_zump_LockKeys();
