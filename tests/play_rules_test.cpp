@@ -125,7 +125,7 @@ TEST_F(RulesTest, HolingScoringAndTheThwackLimit) {
         {"third thwack with a bonus", 0.3f, 0, false, 6, 3, 3, 1, 9},
         {"putt holed at speed", 0.3f, 10, false, 7, 2, 0, 1, 7},
         {"last thwack rolls in: bonus alone", 0.504f, 0.3f, false, 0, 9, 8, 1, 8},
-        {"last thwack stops as it reaches the hole: missed", 0.504f, 0.1f, false, 0, 9, 8, 1, -5},
+        {"last thwack stops as it reaches the hole: holed, bonus alone", 0.504f, 0.1f, false, 0, 9, 8, 1, 8},
         {"out of thwacks outside the hole: missed despite the bonus", 3, 0, false, 0, 9, 8, 1, -5},
         {"a thwack left, ball at rest outside", 3, 0, false, 1, 8, 0, 0, 0},
         {"over the hole in the air", 0.3f, 6, true, 8, 1, 0, 0, 0},
@@ -173,6 +173,41 @@ TEST_F(RulesTest, HolingScoringAndTheThwackLimit) {
             EXPECT_EQ(text.find(u"Bonus:") != std::u16string::npos, c.bonus > 0 || c.used == 1);
             EXPECT_NE(text.find(u"Total:" + bbStringFromInt(c.score)), std::u16string::npos);
         }
+    }
+}
+
+// After the ninth thwack the control strikes no more, even while the ball
+// still rolls beside the golfer; the hole is then missed as it stops.
+TEST_F(RulesTest, NoThwackWhenNoneAreLeft) {
+    const struct {
+        const char* name;
+        int left;
+        bool strikes;
+    } cases[] = {{"last thwack", 1, true}, {"none left", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bbInit();
+        SetUp();
+        Lab(TERRAIN_FAIRWAY);
+        Roll(0.5f, 90);
+        plr[51] = (float)c.left;
+        plr[54] = (float)(9 - c.left);
+        plr[35] = 1;
+        plr[36] = 28.5f;
+        Press(KEY_SPACE);
+        Update();
+        Release(KEY_SPACE);
+        EXPECT_EQ(plr[51], 0);
+        EXPECT_EQ(plr[54], 9);
+        EXPECT_EQ(plr[37] == 30, c.strikes) << "the swing";
+        if (c.strikes) continue;
+        EXPECT_FLOAT_EQ(plr[4], 0.4f) << "the ball rolls on as it was";
+        WaitForRest();
+        for (int n = 0; n < 30; ++n) Update();  // the texts slide in
+        EXPECT_EQ(game->m_holeScore[1], -5);
+        std::u16string text = CommittedGlyphs();
+        EXPECT_NE(text.find(u"MissedHole"), std::u16string::npos) << bbStringToUtf8(text);
+        EXPECT_EQ(text.find(u"-1"), std::u16string::npos) << bbStringToUtf8(text);
     }
 }
 

@@ -180,8 +180,10 @@ float GolferStep() {
         plr[36] = std::fmod(plr[36] + 1.5f, 60.0f);
         bb_play_DrawMeter();
 
-        // The second press, after a release, strikes with the meter's value.
-        if (pressed && plr[35] == 1 && bb_zump_kdis[10] == 0 && plr[67] == 0) {
+        // The second press, after a release, strikes with the meter's value;
+        // with no thwacks left there is nothing to strike with (a ball still
+        // rolling after the ninth would otherwise take a tenth, to -1 left).
+        if (pressed && plr[35] == 1 && bb_zump_kdis[10] == 0 && plr[67] == 0 && plr[51] >= 1) {
             plr[35] = 0;
             bb_zump_kdis[10] = 1;
             plr[37] = 30;
@@ -279,8 +281,10 @@ int c_MyGame::p_Game() {
             for (int i = 0; i < 3; ++i) bb_zump_PlaySFX(bb_zump_Rand(10, 13));
         }
     }
-    // Out of thwacks with the ball at rest: missed, whether or not it lies in the hole.
-    if (plr[51] < 1 && plr[4] <= 0 && plr[67] == 0) {
+    // Out of thwacks with the ball at rest outside the hole: missed. A ball
+    // that stops on the very update it reaches the hole has dropped, and
+    // scores as holed.
+    if (plr[51] < 1 && plr[4] <= 0 && plr[67] == 0 && plr[66] == 0) {
         plr[67] = 1;
         plr[54] = PLAY_MISSED;
     }
