@@ -176,8 +176,8 @@ TEST_F(ProfileSave, BadCheckBGivesANewIdentity) {
     host.date[3] = 7;
     bb_zump_Load();
     EXPECT_EQ(bb_zump_MyUserID(), u"20261209073045180");
-    // The new identity renames the player "Name" but keeps the rest of the codes.
-    EXPECT_EQ(bb_zump_MyName(), u"Name xyz 123 ");
+    // The player keeps the name they chose; only the identity is new.
+    EXPECT_EQ(bb_zump_MyName(), u"Abc~ xyz 123 ");
     EXPECT_EQ(bb_zump_ZUMP_Score[5], saved.score[5]);
 }
 
@@ -238,12 +238,15 @@ TEST_F(ProfileSave, StoredZeroIdentityIsReplacedAndMissingFieldsKeepValues) {
     bb_zump_SetDefaults();
     bb_zump_ZUMP_UserIDA = 0;
     bb_zump_ZUMP_UserIDB = 1000;
+    const char16_t* name = u"Alexander";
+    for (int i = 0; i < 9; ++i) bb_zump_ZUMP_Username[i] = name[i] - 32;
     bb_zump_Save();
     Restart();
     bb_zump_Load();
     // A zero date is never kept; the time part is added to the stored B.
     EXPECT_EQ(bb_zump_ZUMP_UserIDA, 20261209);
     EXPECT_EQ(bb_zump_ZUMP_UserIDB, 1000 + 183045541);
+    EXPECT_EQ(bb_zump_MyName(), u"Alexander    ") << "the new identity keeps the stored name";
 
     // Cut after the name: the start-up identity stands, scores keep their values.
     std::vector<String> fields = Fields(host.state);

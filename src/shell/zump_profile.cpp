@@ -114,9 +114,10 @@ int bb_zump_SetSet(int slot, int value) {
     return bb_zump_ZUMP_Set[slot];
 }
 
-void bb_zump_NewUser() {
-    static const int kName[4] = {46, 65, 77, 69};
-    for (int i = 0; i < 4; ++i) bb_zump_ZUMP_Username[i] = kName[i];
+namespace {
+
+// A fresh identifier from the date and the clock; the name stays as it is.
+void NewIdentity() {
     bb_zump_SeedRnd(ZUMP_SEED_FROM_CLOCK);
     Array<int> date = bb_app_GetDate2();
     bb_zump_ZUMP_UserIDA = date[0] * 10000 + date[1] * 100 + date[2];
@@ -127,6 +128,14 @@ void bb_zump_NewUser() {
     // B may hold anything a stored profile gave it; the sum wraps rather than
     // overflowing.
     bb_zump_ZUMP_UserIDB = (int)((unsigned)bb_zump_ZUMP_UserIDB + (unsigned)time);
+}
+
+}  // namespace
+
+void bb_zump_NewUser() {
+    static const int kName[4] = {46, 65, 77, 69};
+    for (int i = 0; i < 4; ++i) bb_zump_ZUMP_Username[i] = kName[i];
+    NewIdentity();
 }
 
 String bb_zump_MyName() {
@@ -229,14 +238,17 @@ void bb_zump_LoadProfileText(const String& text) {
             bb_zump_ZUMP_UserIDB = fields.NextInt();
             b = CheckMod((long long)b + bb_zump_ZUMP_UserIDB, settingsModulus);
             if (fields.Has(221) && fields.NextInt() != b) {
+                // A damaged identity is replaced, but the name read above is
+                // the player's own choice and stays ("Name" over its first
+                // four letters would turn "Alexander" into "Nameander").
                 bb_zump_ZUMP_UserIDA = 0;
                 bb_zump_ZUMP_UserIDB = 0;
-                bb_zump_NewUser();
+                NewIdentity();
                 identityBroken = true;
             }
         }
     }
-    if (!identityBroken && bb_zump_ZUMP_UserIDA == 0) bb_zump_NewUser();
+    if (!identityBroken && bb_zump_ZUMP_UserIDA == 0) NewIdentity();
 
     if (bb_zump_ZUMP_Set[21] > 0) bb_zump_ZUMP_Set[21] = 0;
     bb_zump_ZUMP_Set[23] = 0;
