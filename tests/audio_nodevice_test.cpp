@@ -12,9 +12,12 @@ TEST(AudioWithoutDevice, ReportsOnceAndEveryOperationIsHarmless) {
     FileHost host;
     bbInit();
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     gxtkAudio* driver = new gxtkAudio();
     std::string printed = testing::internal::GetCapturedStdout();
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, "OpenAl error: alcOpenDevice failed\n");
+    EXPECT_EQ(said, "bramblewick-run: no sound device, playing without sound\n");
     EXPECT_EQ(driver->alcDevice, nullptr);
     EXPECT_EQ(driver->alcContext, nullptr);
     bb_audio_SetAudioDevice(driver);

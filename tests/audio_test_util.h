@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "audio/audio.h"
@@ -125,9 +126,12 @@ inline Bytes ReadFile(const std::string& path) {
     return b;
 }
 
-// The committed Ogg Vorbis fixtures beside this file.
+// The committed Ogg Vorbis fixtures beside this file. A compiler cache may
+// make __FILE__ relative to the build folder, where the tests run; "./" keeps
+// such a path from being read as a name in the data folder.
 inline std::string FixturePath(const char* name) {
     std::string here = __FILE__;
+    if (here[0] != '/') here = "./" + here;
     return here.substr(0, here.rfind('/')) + "/fixtures/" + name;
 }
 
@@ -145,8 +149,6 @@ public:
     }
 };
 
-// Releases everything a driver opened, so the next test starts on a fresh
-// device; the game itself never does this.
 // Points OpenAL Soft at its wave device, which writes the mix to a file
 // instead of a sound card; returns that file's path.
 inline std::string CaptureMixToFile(const char* name) {
@@ -180,20 +182,45 @@ inline void WaitForMixFile(const std::string& mixPath, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+// Closes the driver as the game does at exit and frees it, so the next test
+// starts on a fresh device.
 inline void CloseDriver(gxtkAudio* driver) {
-    for (gxtkChannel& chan : driver->channels) {
-        if (chan.source) {
-            alSourceStop(chan.source);
-            alDeleteSources(1, &chan.source);
-        }
-    }
-    if (driver->alcContext) {
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext((ALCcontext*)driver->alcContext);
-    }
-    if (driver->alcDevice) alcCloseDevice((ALCdevice*)driver->alcDevice);
+    driver->Close();
     delete driver->channels[32].sample;
     delete driver;
+}
+
+// What a child process did: its wait status and what it printed.
+struct ChildRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs body in a child process whose standard output and error go to files,
+// then ends it with exit(0), so that its exit handlers run as the game's do.
+// OpenAL Soft reads its configuration once a process, so each child may set
+// its own. The parent must not have used OpenAL before.
+template <class Body>
+ChildRun RunInChild(const std::string& name, Body body) {
+    const std::string outPath = TempPath(name + ".out"), errPath = TempPath(name + ".err");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ChildRun run;
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr)) _exit(90);
+        body();
+        std::exit(0);
+    }
+    if (pid < 0 || waitpid(pid, &run.status, 0) != pid) return run;
+    Bytes out = ReadFile(outPath), err = ReadFile(errPath);
+    run.out.assign(out.begin(), out.end());
+    run.err.assign(err.begin(), err.end());
+    return run;
+}
+
+inline uint32_t Get32(const Bytes& b, size_t at) {
+    return at + 4 <= b.size() ? (uint32_t)(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24) : 0;
 }
 
 inline ALint SourceInt(ALuint source, ALenum what) {

@@ -4,10 +4,12 @@
 #include <AL/alc.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/bbgame.h"
 #include "host/files.h"
+#include "platform/platform.h"
 
 gxtkAudio* gxtkAudio::audio = nullptr;
 gxtkAudio* bb_audio_device = nullptr;
@@ -15,6 +17,9 @@ gxtkAudio* bb_audio_device = nullptr;
 // Buffer names of released samples. A buffer cannot be deleted while a source
 // still holds it, so names wait here until a flush finds them free.
 static Array<unsigned int> discarded;
+// Samples made by LoadSample that still exist, so that closing the driver can
+// delete their buffers.
+static Array<gxtkSample*> loaded;
 
 static const int MUSIC_CHANNEL = 32;
 
@@ -48,6 +53,12 @@ static void FlushDiscarded() {
 
 gxtkSample::~gxtkSample() {
     if (al_buffer) discarded.push_back(al_buffer);
+    for (gxtkSample*& sample : loaded) {
+        if (sample != this) continue;
+        sample = loaded.back();
+        loaded.pop_back();
+        break;
+    }
 }
 
 int gxtkSample::Discard() {
@@ -84,13 +95,27 @@ unsigned int gxtkChannel::AL_Source() {
     return source;
 }
 
+// At exit the driver lets go of the device, so that it ends as a device
+// should: a wave capture gets its finished header, and OpenAL Soft has no
+// device left open to complain about.
+static void CloseAtExit() {
+    if (gxtkAudio::audio) gxtkAudio::audio->Close();
+}
+
 gxtkAudio::gxtkAudio() {
     audio = this;
+    static bool closesAtExit = false;
+    if (!closesAtExit) closesAtExit = std::atexit(CloseAtExit) == 0;
+    // Probing may try sound systems that are not there; what their libraries
+    // print about it would bury the one line that matters.
+    plat_QuietSoundProbe(true);
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) device = alcOpenDevice("Generic Hardware");
     if (!device) device = alcOpenDevice("Generic Software");
+    plat_QuietSoundProbe(false);
     if (!device) {
         bbPrint(u"OpenAl error: alcOpenDevice failed");
+        std::fputs("bramblewick-run: no sound device, playing without sound\n", stderr);
     } else {
         ALCcontext* context = alcCreateContext(device, nullptr);
         if (!context) {
@@ -105,6 +130,38 @@ gxtkAudio::gxtkAudio() {
     alDistanceModel(AL_NONE);
     for (gxtkChannel& chan : channels) chan = gxtkChannel();
     channels[MUSIC_CHANNEL].AL_Source();
+}
+
+gxtkAudio::~gxtkAudio() {
+    if (audio == this) audio = nullptr;
+}
+
+int gxtkAudio::Close() {
+    for (gxtkChannel& chan : channels) {
+        if (chan.source) {
+            alSourceStop(chan.source);
+            alSourcei(chan.source, AL_BUFFER, 0);
+            alDeleteSources(1, &chan.source);
+        }
+        chan.source = 0;
+        chan.state = 0;
+    }
+    for (gxtkSample* sample : loaded) {
+        if (sample->al_buffer) alDeleteBuffers(1, &sample->al_buffer);
+        sample->al_buffer = 0;
+    }
+    for (unsigned int buffer : discarded) alDeleteBuffers(1, &buffer);
+    discarded.clear();
+    if (alcContext) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext((ALCcontext*)alcContext);
+        alcContext = nullptr;
+    }
+    if (alcDevice) {
+        alcCloseDevice((ALCdevice*)alcDevice);
+        alcDevice = nullptr;
+    }
+    return 0;
 }
 
 int gxtkAudio::Suspend() {
@@ -124,7 +181,10 @@ int gxtkAudio::Resume() {
 gxtkSample* gxtkAudio::LoadSample(const String& path) {
     FlushDiscarded();
     gxtkSample* sample = new gxtkSample();
-    if (LoadSample__UNSAFE__(sample, path)) return sample;
+    if (LoadSample__UNSAFE__(sample, path)) {
+        loaded.push_back(sample);
+        return sample;
+    }
     delete sample;
     return nullptr;
 }
@@ -250,6 +310,7 @@ int gxtkAudio::SetMusicVolume(float volume) { return SetVolume(MUSIC_CHANNEL, vo
 void bb_audio_Init() {
     bb_audio_device = nullptr;
     discarded.clear();
+    loaded.clear();
 }
 
 int bb_audio_SetAudioDevice(gxtkAudio* device) {

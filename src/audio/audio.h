@@ -31,7 +31,10 @@ public:
     gxtkChannel channels[33];
 
     gxtkAudio();
-    virtual ~gxtkAudio() {}
+    virtual ~gxtkAudio();
+    // Deletes every source and buffer and closes the context and the device;
+    // nothing plays afterwards. Runs by itself at exit.
+    virtual int Close();
     virtual int Suspend();
     virtual int Resume();
     virtual gxtkSample* LoadSample(const String& path);

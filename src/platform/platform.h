@@ -18,6 +18,12 @@ void plat_LocalTime(int out[6]);
 // Asks the desktop to open the URL in the user's browser; not waited for.
 void plat_OpenUrl(const std::string& url);
 
+// Sound: while OpenAL probes for a device (quiet = true), the sound libraries
+// print nothing about the systems they find missing; ALSA speaks again once
+// the probe is over (quiet = false). OpenAL Soft's own log stays off for the
+// run unless the user set ALSOFT_LOGLEVEL.
+void plat_QuietSoundProbe(bool quiet);
+
 // Blocks the calling thread for the given milliseconds.
 void plat_SleepMs(int milliseconds);
 
