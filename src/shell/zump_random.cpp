@@ -44,19 +44,19 @@ int bb_zump_Rand(float lo, float hi) {
     int64_t k = Step();
     if (IsSmallWhole(lo) && IsSmallWhole(hi)) {
         // Exactly: lo + floor(k * W / 2^48) with W = (hi - lo + 0.99) * 2^24.
-        // A double would round k * W and land on the wrong side of a whole
-        // number now and then; the original machine kept it exact.
+        // The floor is taken of the exact product; a double would round k * W
+        // and now and then land on the wrong side of a whole number.
         int64_t w = ((int64_t)hi - (int64_t)lo) * 16777216 + RAND_TOP_FRACTION;
         __int128 scaled = (__int128)k * w;
         int64_t whole = (int64_t)(scaled >> 48);  // arithmetic shift: floor
         return (int)(float)((int64_t)lo + whole);
     }
-    // Fractional bounds (the game never uses them): the 64-bit-mantissa
-    // evaluation of the original, as far as this machine's long double goes.
+    // Fractional bounds (the game never uses them): the product is formed
+    // with a 64-bit mantissa, exact for bounds below 65536, then floored.
     long double r = (long double)k / 16777216.0L;
     long double span = ((long double)hi + (long double)0.99f) - (long double)lo;
     float v = (float)std::floor((long double)lo + r * span);
-    // Out of range (or not a number) gives what the original's conversion did.
+    // A result outside the int range, or not a number, is the smallest int.
     if (!(v >= -2147483648.0f && v < 2147483648.0f)) return INT32_MIN;
     return (int)v;
 }
