@@ -14,10 +14,14 @@ packages=(
   libgl1-mesa-dri
   libglfw3-dev
   libgtest-dev
+  libmicrohttpd-dev
   libopenal-dev
+  libpq-dev
+  libsqlite3-dev
   libstb-dev
   libx11-dev
   pkg-config
+  postgresql
   xauth
   xdotool
   xvfb

@@ -224,7 +224,7 @@ Decoded DecodeSubmission(const std::string& escaped, const int table[kScrambleSi
     return Reader(escaped, table, gameNumber).Read(out);
 }
 
-void AppendAnswerCourse(std::string& answer, int course, const BoardEntry* entries, int count, long long players) {
+void AppendAnswerCourse(std::string& answer, int course, const BoardEntry* entries, int count) {
     const char separator = (char)kSeparator;
     for (int k = 0; k < kPlaces; ++k) {
         answer += std::to_string(k + 1) + separator;
@@ -235,7 +235,7 @@ void AppendAnswerCourse(std::string& answer, int course, const BoardEntry* entri
             answer += std::string(3, separator);
         }
     }
-    answer += std::to_string(course) + separator + std::to_string(players) + separator;
+    answer += std::to_string(course) + separator + separator;
 }
 
 }  // namespace scoremsg

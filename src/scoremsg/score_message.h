@@ -83,8 +83,7 @@ Decoded DecodeSubmission(const std::string& escaped, const int table[kScrambleSi
 
 // The answer the game reads: kAnswerTag, then per course a block of 22
 // fields, each followed by the separator: for each of the five places its
-// rank, name, score and companion; then the course number and the number of
-// players with a score on it.
+// rank, name, score and companion; then the course number and an empty field.
 extern const char kAnswerTag[];  // "OnlineScores"
 enum { kPlaces = 5, kAnswerFieldsPerCourse = 22 };
 
@@ -95,6 +94,6 @@ struct BoardEntry {
 };
 
 // Appends the block of one course (entries: its best first, at most five).
-void AppendAnswerCourse(std::string& answer, int course, const BoardEntry* entries, int count, long long players);
+void AppendAnswerCourse(std::string& answer, int course, const BoardEntry* entries, int count);
 
 }  // namespace scoremsg
