@@ -1,7 +1,9 @@
 // The score server, run as its own process on 127.0.0.1 over each of its
 // stores: the game's own scoreboard code submitting to it as several players,
 // the boards surviving restarts and kill -9, and requests it must refuse.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/flow_globals.h"
@@ -183,6 +185,25 @@ TEST_P(ScoreServer, BoardsSurviveRestartsAndKill) {
     ASSERT_TRUE(Start());
     Submit(kWatcher);
     EXPECT_EQ(Board(1), "Chip Cobb    :130;Birdie Bea   :120;Ace          :100;:0;:0;");
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST_P(ScoreServer, StopsOnSigtermOnlyOnceTheRequestArrivingHasItsAnswer) {
+    std::string request = "GET " + Submission(Encode(
+        "44444444444444444{Late Larry   {0525{0001{0000{140{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{")) + " HTTP/1.0\r\n";
+    HttpConnection arriving(server.Port());
+    ASSERT_TRUE(arriving.Open());
+    arriving.Send(request);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.Terminate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // No one new is let in...
+    EXPECT_EQ(HttpGet(server.Port(), "/Scores.php"), "");
+    // ...but the request under way is finished and stored.
+    arriving.Send("Host: 127.0.0.1\r\n\r\n");
+    std::string answer = arriving.ReadAll();
+    EXPECT_EQ(HttpStatus(answer), 200) << answer;
+    EXPECT_NE(HttpBody(answer).find("{Late Larry   {140{"), std::string::npos) << answer;
     EXPECT_EQ(server.Stop(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include <microhttpd.h>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,6 +72,10 @@ void OnCompleted(void* self, MHD_Connection*, void** state, MHD_RequestTerminati
     ((ScoreServer*)self)->FinishRequest(state);
 }
 
+void OnConnection(void* self, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
+    ((ScoreServer*)self)->CountConnection(code == MHD_CONNECTION_NOTIFY_STARTED ? 1 : -1);
+}
+
 }  // namespace
 
 bool RateLimiter::Allow(const unsigned char* address, size_t length, double now) {
@@ -128,7 +133,7 @@ bool ScoreServer::Start(std::string& error) {
     std::memcpy(&address, found->ai_addr, found->ai_addrlen);
     freeaddrinfo(found);
 
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC;
     if (address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
     m_daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, &OnRequest, this, MHD_OPTION_SOCK_ADDR,
@@ -137,7 +142,8 @@ bool ScoreServer::Start(std::string& error) {
         (unsigned)m_options.maxPerAddress, MHD_OPTION_CONNECTION_TIMEOUT, (unsigned)m_options.timeout,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, (size_t)m_options.maxRequestBytes + 4096, MHD_OPTION_UNESCAPE_CALLBACK,
         &KeepEscapes, nullptr, MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted,
-        this, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_END);
+        this, MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, this, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,
+        MHD_OPTION_END);
     if (!m_daemon) {
         error = "cannot listen at " + m_options.listen + " (address in use, or not this machine's?)";
         return false;
@@ -153,9 +159,13 @@ std::string ScoreServer::Address() const {
 
 void ScoreServer::Stop() {
     if (!m_daemon) return;
-    MHD_quiesce_daemon(m_daemon);
+    // Closing the listening socket turns new clients away at once.
+    int listener = MHD_quiesce_daemon(m_daemon);
+    if (listener >= 0) close(listener);
+    // A connection still open may be a request still arriving: it gets the
+    // grace period to finish, as an idle one gets its time-out.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(m_options.grace);
-    while (m_inFlight.load() > 0 && std::chrono::steady_clock::now() < until)
+    while (m_connections.load() > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
@@ -166,7 +176,6 @@ int ScoreServer::HandleRequest(MHD_Connection* connection, const char* url, cons
     if (!note) {
         note = new RequestNote{Seconds(), std::string()};
         *state = note;
-        ++m_inFlight;
     }
     return Serve(connection, url, method, note->line);
 }
@@ -183,7 +192,6 @@ void ScoreServer::FinishRequest(void** state) {
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
     std::printf("%s %s %.1fms\n", stamp, note->line.c_str(), (Seconds() - note->start) * 1000.0);
     delete note;
-    --m_inFlight;
 }
 
 int ScoreServer::Answer(MHD_Connection* connection, int status, const std::string& body) {

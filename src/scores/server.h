@@ -44,13 +44,14 @@ public:
     bool Start(std::string& error);
     // The address it listens at, with the port chosen when 0 was asked for.
     std::string Address() const;
-    // Stops accepting, lets requests in flight finish (for at most the
-    // connection time-out) and closes every connection.
+    // Stops accepting, lets the open connections finish (for at most the
+    // grace period) and closes the rest.
     void Stop();
 
     // The library's callbacks: a request has arrived; its answer has gone.
     int HandleRequest(MHD_Connection* connection, const char* url, const char* method, void** state);
     void FinishRequest(void** state);
+    void CountConnection(int change) { m_connections += change; }
 
 private:
     int Serve(MHD_Connection* connection, const char* url, const char* method, std::string& note);
@@ -62,6 +63,6 @@ private:
     MHD_Daemon* m_daemon = nullptr;
     std::string m_host;
     uint16_t m_port = 0;
-    int m_table[64];
-    std::atomic<int> m_inFlight{0};
+    int m_table[scoremsg::kScrambleSize];
+    std::atomic<int> m_connections{0};
 };

@@ -88,9 +88,13 @@ std::string ScoreServerProcess::Url() const {
     return "http://127.0.0.1:" + std::to_string(m_port);
 }
 
+void ScoreServerProcess::Terminate() {
+    if (m_pid >= 0) kill(m_pid, SIGTERM);
+}
+
 int ScoreServerProcess::Stop() {
     if (m_pid < 0) return -1;
-    kill(m_pid, SIGTERM);
+    Terminate();
     int status = 0;
     if (!WaitForExit(m_pid, 20000, &status)) {
         Kill();
@@ -161,30 +165,46 @@ void PostgresScratch::Stop() {
     m_running = false;
 }
 
-std::string HttpExchange(int port, const std::string& request, int timeoutMs) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return "";
+HttpConnection::HttpConnection(int port) {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons((uint16_t)port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (connect(fd, (sockaddr*)&address, sizeof address) == 0) {
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        char buffer[16384];
-        for (;;) {
-            int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
-                           .count();
-            pollfd p = {fd, POLLIN, 0};
-            if (left <= 0 || poll(&p, 1, left) <= 0) break;
-            ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            answer.append(buffer, (size_t)n);
-        }
+    if (m_fd >= 0 && connect(m_fd, (sockaddr*)&address, sizeof address) != 0) {
+        close(m_fd);
+        m_fd = -1;
     }
-    close(fd);
+}
+
+HttpConnection::~HttpConnection() {
+    if (m_fd >= 0) close(m_fd);
+}
+
+void HttpConnection::Send(const std::string& bytes) {
+    if (m_fd >= 0) send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+std::string HttpConnection::ReadAll(int timeoutMs) {
+    std::string answer;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char buffer[16384];
+    while (m_fd >= 0) {
+        int left =
+            (int)std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        pollfd p = {m_fd, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, left) <= 0) break;
+        ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        answer.append(buffer, (size_t)n);
+    }
     return answer;
+}
+
+std::string HttpExchange(int port, const std::string& request, int timeoutMs) {
+    HttpConnection connection(port);
+    connection.Send(request);
+    return connection.ReadAll(timeoutMs);
 }
 
 std::string HttpGet(int port, const std::string& target) {

@@ -33,6 +33,8 @@ public:
     std::string Url() const;
     // SIGTERM, then waits for it: its exit status, or -1 when it had to be killed.
     int Stop();
+    // Sends SIGTERM only; Stop then waits.
+    void Terminate();
     // SIGKILL, then waits for it.
     void Kill();
 
@@ -57,6 +59,22 @@ private:
     bool m_running = false;
     int m_databases = 0;
     std::string Run(const std::string& command, std::string& error);
+};
+
+// One connection to 127.0.0.1:port, for requests sent in pieces.
+class HttpConnection {
+public:
+    explicit HttpConnection(int port);
+    ~HttpConnection();
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+    bool Open() const { return m_fd >= 0; }
+    void Send(const std::string& bytes);
+    // Everything until the server closes, or until the time is up.
+    std::string ReadAll(int timeoutMs = 10000);
+
+private:
+    int m_fd = -1;
 };
 
 // Sends the bytes to 127.0.0.1:port and reads until the server closes; empty
