@@ -37,7 +37,9 @@ String FullAnswer() {
     return bbStringFromUtf8(text);
 }
 
-void BM_DrawBothBoards(benchmark::State& state) {
+// The shell at start-up with the boards' images and a course selected in the
+// menu; the host gives the boards their clock.
+void SetUpBoards(int selected) {
     static BBGame* host = new BBGame();
     (void)host;
     bbInit();
@@ -45,8 +47,12 @@ void BM_DrawBothBoards(benchmark::State& state) {
     PutImage(82, 1, 256);
     PutImage(74, 16, 32);
     bb_zump_ZUMP_Font = 99;
-    bb_zump_ZUMP_MenuPos[2] = 4;
+    bb_zump_ZUMP_MenuPos[2] = selected;
     bb_zump_ZUMP_MenuPos[12] = 9;
+}
+
+void BM_DrawBothBoards(benchmark::State& state) {
+    SetUpBoards(4);
     c_MyGame game;
     game.p_ManageOnline(FullAnswer());
     for (int k = 0; k < 10; ++k) bb_zump_ZUMP_Score[100 + k] = 123456 - 1000 * k;
@@ -80,15 +86,7 @@ void BM_SubmissionToBoardShown(benchmark::State& state) {
         state.SkipWithError("set BRAMBLEWICK_SCORES_BENCH_URL to a running score server");
         return;
     }
-    static BBGame* host = new BBGame();
-    (void)host;
-    bbInit();
-    PutImage(99, 128, 64);
-    PutImage(82, 1, 256);
-    PutImage(74, 16, 32);
-    bb_zump_ZUMP_Font = 99;
-    bb_zump_ZUMP_MenuPos[2] = 0;
-    bb_zump_ZUMP_MenuPos[12] = 9;
+    SetUpBoards(0);
     bb_zump_SetGameNumber(scoremsg::kGolfGameNumber);
     bb_zump_SetKeyword(scoremsg::kGolfKeyword);
     bb_zump_ZUMP_AllowName = 1;

@@ -1,5 +1,21 @@
 #include "scores/store.h"
 
+const char kSchemaTables[] =
+    "CREATE TABLE players ("
+    "  user_id TEXT PRIMARY KEY,"
+    "  name TEXT NOT NULL,"
+    "  version INTEGER NOT NULL,"
+    "  last_seen TIMESTAMPTZ NOT NULL DEFAULT CURRENT_TIMESTAMP);"
+    "CREATE TABLE scores ("
+    "  user_id TEXT NOT NULL REFERENCES players (user_id),"
+    "  course INTEGER NOT NULL,"
+    "  best INTEGER NOT NULL,"
+    "  companion INTEGER NOT NULL,"
+    "  achieved BIGINT NOT NULL,"
+    "  achieved_at TIMESTAMPTZ NOT NULL DEFAULT CURRENT_TIMESTAMP,"
+    "  PRIMARY KEY (user_id, course));"
+    "CREATE INDEX scores_board ON scores (course, best DESC, achieved);";
+
 std::unique_ptr<ScoreStore> OpenStore(const std::string& url, int connections, std::string& error) {
     const std::string sqlite = "sqlite:";
     if (url.compare(0, sqlite.size(), sqlite) == 0) {

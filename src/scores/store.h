@@ -24,6 +24,10 @@ public:
     virtual bool ReadBoard(Board& board, std::string& error) = 0;
 };
 
+// The tables both stores start from, in SQL both understand. Each store adds
+// its own way of numbering submissions (ties go to the earlier one).
+extern const char kSchemaTables[];
+
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."): opens the store
 // and creates or migrates its schema. Null with error set when that fails.
 // connections: how many requests may use the store at once.

@@ -12,22 +12,8 @@
 namespace {
 
 // Schema steps, applied in order; the version is the number of steps done.
-const char* const kMigrations[] = {
-    "CREATE TABLE players ("
-    "  user_id TEXT PRIMARY KEY,"
-    "  name TEXT NOT NULL,"
-    "  version INTEGER NOT NULL,"
-    "  last_seen TIMESTAMPTZ NOT NULL DEFAULT now());"
-    "CREATE TABLE scores ("
-    "  user_id TEXT NOT NULL REFERENCES players (user_id),"
-    "  course INTEGER NOT NULL,"
-    "  best INTEGER NOT NULL,"
-    "  companion INTEGER NOT NULL,"
-    "  achieved BIGINT NOT NULL,"  // submission order: ties go to the earlier
-    "  achieved_at TIMESTAMPTZ NOT NULL DEFAULT now(),"
-    "  PRIMARY KEY (user_id, course));"
-    "CREATE INDEX scores_board ON scores (course, best DESC, achieved);"
-    "CREATE SEQUENCE submission_order;",
+const std::string kMigrations[] = {
+    std::string(kSchemaTables) + "CREATE SEQUENCE submission_order;",
 };
 const int kSchemaVersion = sizeof kMigrations / sizeof kMigrations[0];
 

@@ -10,27 +10,12 @@
 namespace {
 
 // Schema steps, applied in order; the version is the number of steps done.
-const char* const kMigrations[] = {
-    "CREATE TABLE players ("
-    "  user_id TEXT PRIMARY KEY,"
-    "  name TEXT NOT NULL,"
-    "  version INTEGER NOT NULL,"
-    "  last_seen TEXT NOT NULL);"
-    "CREATE TABLE scores ("
-    "  user_id TEXT NOT NULL REFERENCES players (user_id),"
-    "  course INTEGER NOT NULL,"
-    "  best INTEGER NOT NULL,"
-    "  companion INTEGER NOT NULL,"
-    "  achieved INTEGER NOT NULL,"  // submission order: ties go to the earlier
-    "  achieved_at TEXT NOT NULL,"
-    "  PRIMARY KEY (user_id, course));"
-    "CREATE INDEX scores_board ON scores (course, best DESC, achieved);"
-    "CREATE TABLE submission_order (last INTEGER NOT NULL);"
-    "INSERT INTO submission_order VALUES (0);",
+const std::string kMigrations[] = {
+    std::string(kSchemaTables) +
+        "CREATE TABLE submission_order (last INTEGER NOT NULL);"
+        "INSERT INTO submission_order VALUES (0);",
 };
 const int kSchemaVersion = sizeof kMigrations / sizeof kMigrations[0];
-
-const char kNow[] = "strftime('%Y-%m-%dT%H:%M:%fZ', 'now')";
 
 class SqliteStore : public ScoreStore {
 public:
@@ -48,21 +33,19 @@ public:
         if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error) ||
             !Migrate(error))
             return false;
-        const std::string now = kNow;
-        const std::string sql[] = {
+        const char* const sql[] = {
             "UPDATE submission_order SET last = last + 1 RETURNING last",
-            "INSERT INTO players (user_id, name, version, last_seen) VALUES (?1, ?2, ?3, " + now +
-                ") ON CONFLICT (user_id) DO UPDATE SET name = excluded.name, version = excluded.version,"
-                " last_seen = excluded.last_seen",
-            "INSERT INTO scores (user_id, course, best, companion, achieved, achieved_at)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, " + now + ") ON CONFLICT (user_id, course) DO UPDATE SET"
-            " best = excluded.best, companion = excluded.companion, achieved = excluded.achieved,"
-            " achieved_at = excluded.achieved_at WHERE excluded.best > scores.best",
+            "INSERT INTO players (user_id, name, version) VALUES (?1, ?2, ?3)"
+            " ON CONFLICT (user_id) DO UPDATE SET name = excluded.name, version = excluded.version,"
+            " last_seen = CURRENT_TIMESTAMP",
+            "INSERT INTO scores (user_id, course, best, companion, achieved) VALUES (?1, ?2, ?3, ?4, ?5)"
+            " ON CONFLICT (user_id, course) DO UPDATE SET best = excluded.best, companion = excluded.companion,"
+            " achieved = excluded.achieved, achieved_at = CURRENT_TIMESTAMP WHERE excluded.best > scores.best",
             "SELECT p.name, s.best, s.companion FROM scores s JOIN players p USING (user_id)"
             " WHERE s.course = ?1 ORDER BY s.best DESC, s.achieved LIMIT 5",
         };
         for (int i = 0; i < kStatements; ++i)
-            if (sqlite3_prepare_v3(m_db, sql[i].c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_statements[i], nullptr) !=
+            if (sqlite3_prepare_v3(m_db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &m_statements[i], nullptr) !=
                 SQLITE_OK)
                 return Fail(error, "cannot prepare a statement");
         return true;
@@ -164,7 +147,7 @@ private:
         }
         for (; version < kSchemaVersion; ++version) {
             std::string record = "INSERT INTO schema_version VALUES (" + std::to_string(version + 1) + ")";
-            if (!Exec(kMigrations[version], error) || !Exec(record.c_str(), error)) {
+            if (!Exec(kMigrations[version].c_str(), error) || !Exec(record.c_str(), error)) {
                 Exec("ROLLBACK", ignored);
                 return false;
             }
