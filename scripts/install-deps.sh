@@ -22,6 +22,7 @@ packages=(
   libx11-dev
   pkg-config
   postgresql
+  sqlite3
   xauth
   xdotool
   xvfb

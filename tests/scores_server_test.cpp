@@ -207,6 +207,19 @@ TEST_P(ScoreServer, StopsOnSigtermOnlyOnceTheRequestArrivingHasItsAnswer) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
+TEST_P(ScoreServer, AnAddressOverItsRateWaits) {
+    ASSERT_EQ(server.Stop(), 0);
+    ScoreServerProcess limited;
+    ASSERT_TRUE(limited.Start({"--store", store, "--rate-limit", "1", "--rate-burst", "3"}, folder.Path() + "/rate.log"));
+    std::string target = Submission(Encode(
+        "55555555555555555{Quick Quinn  {0525{0001{0000{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{"));
+    std::vector<int> statuses;
+    for (int i = 0; i < 5; ++i) statuses.push_back(HttpStatus(HttpGet(limited.Port(), target)));
+    // Three at once, then one a minute.
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+    EXPECT_EQ(limited.Stop(), 0);
+}
+
 TEST_P(ScoreServer, RefusesWhatIsNotAWellFormedSubmissionAndStoresNothing) {
     const std::string head = "12345678901234567{Mallory      {";
     std::string courses;
