@@ -198,7 +198,7 @@ int ScoreServer::Answer(MHD_Connection* connection, int status, const std::strin
     MHD_Response* response = MHD_create_response_from_buffer(body.size(), (void*)body.data(), MHD_RESPMEM_MUST_COPY);
     if (!response) return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain; charset=utf-8");
-    if (status == MHD_HTTP_METHOD_NOT_ALLOWED) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+    if (status == MHD_HTTP_METHOD_NOT_ALLOWED) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET");
     if (status == MHD_HTTP_TOO_MANY_REQUESTS) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, "60");
     int queued = MHD_queue_response(connection, (unsigned)status, response);
     MHD_destroy_response(response);
@@ -209,15 +209,19 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
     unsigned char key[16];
     size_t keyLength;
     std::string client = ClientAddress(connection, key, &keyLength);
-    // Only the path goes to the log: the query is long and says nothing to a reader.
-    note = client + " " + method + " " + std::string(url).substr(0, 64);
+    // Only the path goes to the log, cut short and printable: the query is
+    // long and says nothing to a reader.
+    std::string path = std::string(url).substr(0, 64);
+    for (char& c : path)
+        if (c <= ' ' || c > '~') c = '?';
+    note = client + " " + method + " " + path;
     auto refuse = [&](int status, const char* why) {
         note += " " + std::to_string(status) + " " + why;
         return Answer(connection, status, std::string(why) + "\n");
     };
 
-    if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0)
-        return refuse(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET is served");
+    // A GET stores scores, so no other method may stand in for it.
+    if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) return refuse(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET is served");
     if (MHD_get_connection_values(connection, MHD_HEADER_KIND, nullptr, nullptr) > m_options.maxHeaders)
         return refuse(MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "too many header lines");
     if (std::strcmp(url, kPath) != 0 && std::strcmp(url, kGamePath) != 0)
