@@ -1,6 +1,7 @@
 // The score server, run as its own process on 127.0.0.1 over each of its
 // stores: the game's own scoreboard code submitting to it as several players,
 // the boards surviving restarts and kill -9, and requests it must refuse.
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -186,6 +187,61 @@ TEST_P(ScoreServer, BoardsSurviveRestartsAndKill) {
     Submit(kWatcher);
     EXPECT_EQ(Board(1), "Chip Cobb    :130;Birdie Bea   :120;Ace          :100;:0;:0;");
     EXPECT_EQ(server.Stop(), 0);
+}
+
+// Two servers started together on one fresh store, as behind a load
+// balancer, taking submissions for the same players at once.
+TEST_P(ScoreServer, ServersSharingAStoreKeepOneBoard) {
+    ASSERT_EQ(server.Stop(), 0);
+    if (GetParam() == Store::Postgres) {
+        std::string error;
+        store = g_postgres->NewDatabase(error);
+        ASSERT_TRUE(error.empty()) << error;
+    } else {
+        store = "sqlite:" + folder.Path() + "/shared.db";
+    }
+    ScoreServerProcess servers[2];
+    bool started[2] = {};
+    std::thread other([&] {
+        started[1] = servers[1].Start({"--store", store, "--rate-limit", "0"}, folder.Path() + "/b.log");
+    });
+    started[0] = servers[0].Start({"--store", store, "--rate-limit", "0"}, folder.Path() + "/a.log");
+    other.join();
+    ASSERT_TRUE(started[0] && started[1]);
+
+    // Four players climbing on course 1 through both servers in turn, and
+    // all four also sending totals for one shared player.
+    auto message = [](const char* id, const char* name, int total) {
+        return Encode(std::string(id) + "{" + name + "{0525{0001{0000{" + std::to_string(total) +
+                      "{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{");
+    };
+    std::vector<std::thread> players;
+    std::atomic<int> refused{0};
+    for (int t = 0; t < 4; ++t) {
+        players.emplace_back([&, t] {
+            std::string id = "7000000000000000" + std::to_string(t);
+            std::string name = "Climber " + std::to_string(t) + "    ";
+            for (int k = 0; k < 10; ++k) {
+                ScoreServerProcess& via = servers[k % 2];
+                std::string own = HttpGet(via.Port(), Submission(message(id.c_str(), name.c_str(), 100 + 10 * t + k)));
+                std::string shared = HttpGet(servers[1 - k % 2].Port(),
+                                             Submission(message("70000000000000099", "Shared Sam   ", 50 + k + t)));
+                if (HttpStatus(own) != 200 || HttpStatus(shared) != 200) ++refused;
+            }
+        });
+    }
+    for (std::thread& p : players) p.join();
+    EXPECT_EQ(refused.load(), 0);
+
+    const std::string expected = "Climber 3    :139;Climber 2    :129;Climber 1    :119;Climber 0    :109;"
+                                 "Shared Sam   :62;";
+    for (ScoreServerProcess& each : servers) {
+        bb_zump_ZUMP_ScoreServer = bbStringFromUtf8(each.Url());
+        Submit(kWatcher);
+        EXPECT_EQ(Board(1), expected);
+    }
+    EXPECT_EQ(servers[0].Stop(), 0);
+    EXPECT_EQ(servers[1].Stop(), 0);
 }
 
 TEST_P(ScoreServer, StopsOnSigtermOnlyOnceTheRequestArrivingHasItsAnswer) {
