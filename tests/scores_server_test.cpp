@@ -371,8 +371,9 @@ TEST_P(ScoreServer, RefusesWhatIsNotAWellFormedSubmissionAndStoresNothing) {
     std::string only = "Ace          :100;:0;:0;:0;:0;\nAce          :50;:0;:0;:0;:0;\n";
     for (int g = 3; g <= scoremsg::kCourses; ++g) only += ":0;:0;:0;:0;:0;\n";
     EXPECT_EQ(AllBoards(), only);
-    // ...though the message every case spoiled is itself accepted.
-    std::string answer = HttpGet(server.Port(), Submission(encoded));
+    // ...though the message every case spoiled is itself accepted (here over
+    // HTTP/1.1; the game's HTTP/1.0 is used everywhere else).
+    std::string answer = HttpExchange(server.Port(), get(Submission(encoded)));
     EXPECT_EQ(HttpStatus(answer), 200) << answer;
 
     // A token's five units from the scramble itself, with one reading only
