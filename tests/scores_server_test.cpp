@@ -39,12 +39,10 @@ const Player kAceAgain = {11111111, 111111111, "Ace Renamed  ", {95, 0, 0, 10}};
 // nothing on it.
 const Player kWatcher = {99999999, 999999999, "Watcher      ", {}};
 
-// The escaped, scrambled query value of a plain message, as the game sends it.
+// The escaped, scrambled query value of a plain message, as the game sends
+// it (the fixture sets the shell up as the golf game does).
 std::string Encode(const std::string& plain) {
-    int table[scoremsg::kScrambleSize];
-    scoremsg::BuildScrambleTable(scoremsg::kGolfKeyword, scoremsg::kGolfGameNumber, table);
-    std::u16string sent = scoremsg::Escape(scoremsg::Scramble(table, std::u16string(plain.begin(), plain.end())));
-    return std::string(sent.begin(), sent.end());
+    return bbStringToUtf8(scoremsg::Escape(bb_zump_Scramble(bbStringFromUtf8(plain))));
 }
 
 std::string Submission(const std::string& score) {
@@ -294,24 +292,12 @@ TEST_P(ScoreServer, RefusesWhatIsNotAWellFormedSubmissionAndStoresNothing) {
     // Two readings of one text: a space's token followed by the same five
     // units sent literally. Look for a spot in the name where both readings
     // leave a name that name entry could have spelt.
-    int table[scoremsg::kScrambleSize];
-    scoremsg::BuildScrambleTable(scoremsg::kGolfKeyword, scoremsg::kGolfGameNumber, table);
-    auto plainFor = [&](const std::string& scrambled) {
-        std::string plain;
-        int a = 0;
-        for (size_t i = 0; i < scrambled.size(); ++i) {
-            a = (a + table[i % 64]) % 92;
-            plain += (char)(((scrambled[i] - 32 - a) % 92 + 92) % 92 + 32);
-        }
-        return plain;
-    };
     std::string ambiguous;
-    std::u16string scrambled16 = scoremsg::Scramble(table, std::u16string(valid.begin(), valid.end()));
-    const std::string scrambled(scrambled16.begin(), scrambled16.end());
+    const std::string scrambled = bbStringToUtf8(bb_zump_Scramble(bbStringFromUtf8(valid)));
     for (size_t at = 18; at + 6 <= 31 && ambiguous.empty(); ++at) {
         std::string one = scrambled, other = scrambled;
-        one = plainFor(one.replace(at, 6, " *!U!*"));
-        other = plainFor(other.replace(at, 6, "*!U!* "));
+        one = Unscramble(one.replace(at, 6, " *!U!*"));
+        other = Unscramble(other.replace(at, 6, "*!U!* "));
         if (one.substr(18, 13).find('{') == std::string::npos && other.substr(18, 13).find('{') == std::string::npos) {
             ambiguous = Encode(one);
             ASSERT_EQ(ambiguous, Encode(other));
@@ -350,7 +336,7 @@ TEST_P(ScoreServer, RefusesWhatIsNotAWellFormedSubmissionAndStoresNothing) {
         {"user id with a letter", submit(Encode(replaced("1234567{", "123456x{"))), 400},
         {"name of 12 units", submit(Encode(replaced("Mallory      {", "Mallory     {"))), 400},
         {"name of 14 units", submit(Encode(replaced("Mallory      {", "Mallory       {"))), 400},
-        {"name unit outside what name entry spells", submit(rawAt(20, "\xC3\xA9")), 400},
+        {"a unit neither the scramble nor name entry gives", submit(rawAt(20, "\xC3\xA9")), 400},
         {"a unit with a token sent bare", submit(rawAt(20, ",")), 400},
         {"percent-encoded unit", submit(rawAt(20, "%41")), 400},
         {"two readings", submit(ambiguous), 400},
@@ -382,7 +368,7 @@ TEST_P(ScoreServer, RefusesWhatIsNotAWellFormedSubmissionAndStoresNothing) {
     for (size_t at = 18; at + 5 <= 31 && literal.empty(); ++at) {
         std::string text = scrambled;
         text.replace(18, 13, std::string(13, 'A')).replace(at, 5, "*!U!*");
-        text = plainFor(text);
+        text = Unscramble(text);
         if (text.substr(18, 13).find('{') == std::string::npos) literal = text;
     }
     ASSERT_FALSE(literal.empty());
