@@ -18,6 +18,6 @@ cmake -S "$here" -B "$out/core" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$out/core" -j2 --target bramblewick_core
 
 clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$here/src" "$here/fuzz/scoreboard_answer_fuzz.cpp" \
-  "$out/core/libbramblewick_core.a" $(pkg-config --libs glfw3 openal stb) -lGL -lpthread \
+  "$out/core/libbramblewick_core.a" "$out/core/libbramblewick_scoremsg.a" $(pkg-config --libs glfw3 openal stb) -lGL -lpthread \
   -o "$out/scoreboard_answer_fuzz"
 echo "built $out/scoreboard_answer_fuzz"

@@ -15,10 +15,15 @@ packages=(
   libgl1-mesa-dri
   libglfw3-dev
   libgtest-dev
+  libmicrohttpd-dev
   libopenal-dev
+  libpq-dev
+  libsqlite3-dev
   libstb-dev
   libx11-dev
   pkg-config
+  postgresql
+  sqlite3
   xauth
   xdotool
   xvfb

@@ -87,10 +87,10 @@ TEST_F(ScorePeerGame, SubmissionReachesTheServerAndItsAnswerTheBoard) {
     ASSERT_EQ(request.substr(request.size() - tail.size()), tail) << request;
     std::string score = request.substr(head.size(), request.size() - head.size() - tail.size());
     EXPECT_EQ(score.find_first_of("{}&?# /\\%+\r\n"), std::string::npos) << score;
-    // The closing curly bracket is beyond what the scramble carries: it
-    // arrives as a space.
+    // The separator in the name and the closing curly bracket, which the
+    // scramble cannot carry, both arrive as spaces.
     EXPECT_EQ(Unscramble(Unescape(score)),
-              "20240131123456789{Ace & Co/#?{ {0525{0001{0000{0{0{321{4{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{");
+              "20240131123456789{Ace & Co/#?  {0525{0001{0000{0{0{321{4{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{");
 }
 
 // Submissions pumped directly, one server per test.

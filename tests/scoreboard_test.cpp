@@ -282,6 +282,27 @@ TEST_F(SubmissionRules, RequestLineCarriesTheEscapedQuery) {
     EXPECT_TRUE(PumpUntil([] { return bb_zump_ZUMP_CanSend == 1; }));
 }
 
+// Name entry offers the field separator "{" and the units the scramble cannot
+// carry; each goes out as a space, so the message keeps its fields.
+TEST_F(SubmissionRules, NameUnitsTheMessageCannotCarryGoAsSpaces) {
+    const char* cases[][2] = {
+        {"{Bramble Ace ", " Bramble Ace "},
+        {"Bram{ble{Ace{", "Bram ble Ace "},
+        {"A{B|C}D~E    ", "A B C D E    "},
+    };
+    for (const auto& c : cases) {
+        NamePlayer(c[0]);
+        bb_zump_ZUMP_CanSend = 1;
+        game.p_SendScores(0);
+        ASSERT_EQ(bb_zump_ZUMP_CanSend, 0) << c[0];
+        std::string query = bbStringToUtf8(game.m_http->m_url->m_query);
+        std::string message = Unscramble(Unescape(query.substr(query.find("&Score=") + 7)));
+        EXPECT_EQ(message, std::string("20240131123456789{") + c[1] +
+                               "{0525{0001{0000{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{");
+        EXPECT_TRUE(PumpUntil([] { return bb_zump_ZUMP_CanSend == 1; }));
+    }
+}
+
 // The triggers of the game's flow, seen as submissions opened towards a
 // port that refuses them.
 class SubmissionTriggers : public ShellTest {

@@ -100,10 +100,9 @@ void DrawLoadingScreen(int L) {
 }  // namespace
 
 int c_MyGame::p_OnCreate() {
-    bb_zump_ZUMP_GameNum = 525;
+    bb_zump_ZUMP_GameNum = scoremsg::kGolfGameNumber;
     bb_zump_Rescramble();
-    bb_zump_ZUMP_Keyword =
-        u"Our PUP saw a BIG red fox RUN by the OLD oak and HID in a box of hay SO we all had a JOY day by the bay ha.";
+    bb_zump_ZUMP_Keyword = scoremsg::kGolfKeyword;
     bb_zump_Rescramble();
 
     bb_zump_ZUMP_AllowName = 1;

@@ -14,53 +14,6 @@ namespace {
 const String kPlaceholderName = u"Enter Name   ";
 const String kAnswerTag = u"OnlineScores";
 
-// The last four characters of "0000" and the number: 525 gives "0525".
-String FourDigits(int n) {
-    String text = u"0000" + bbStringFromInt(n);
-    return text.substr(text.size() - 4);
-}
-
-// The server reads these characters back from their tokens. No token holds
-// a character that has a token, so one pass does what a replacement per
-// character in turn would.
-const char16_t* EscapeToken(char16_t unit) {
-    switch (unit) {
-    case u'&': return u"*!A!*";
-    case u'\\': return u"*!B!*";
-    case u'\'': return u"*!C!*";
-    case u'`': return u"*!D!*";
-    case u'"': return u"*!E!*";
-    case u'/': return u"*!F!*";
-    case u'>': return u"*!G!*";
-    case u'#': return u"*!H!*";
-    case u'^': return u"*!I!*";
-    case u'{': return u"*!J!*";
-    case u'}': return u"*!K!*";
-    case u'<': return u"*!L!*";
-    case u'|': return u"*!M!*";
-    case u'%': return u"*!P!*";
-    case u'?': return u"*!Q!*";
-    case u'+': return u"*!R!*";
-    case u'$': return u"*!S!*";
-    case u',': return u"*!T!*";
-    case u' ': return u"*!U!*";
-    default: return nullptr;
-    }
-}
-
-String Escape(const String& data) {
-    String out;
-    out.reserve(data.size() * 2);
-    for (char16_t unit : data) {
-        const char16_t* token = EscapeToken(unit);
-        if (token)
-            out += token;
-        else
-            out += unit;
-    }
-    return out;
-}
-
 bool Delivered(const c_AsyncQueue* queue) {
     return queue->m_get == queue->m_put.load(std::memory_order_relaxed);
 }
@@ -89,23 +42,23 @@ int c_MyGame::p_SendScores(int mode) {
     if (name == kPlaceholderName) return 0;
     bb_zump_ZUMP_CanSend = 0;
 
-    String message = bb_zump_MyUserID() + u"{" + name + u"{" + FourDigits(bb_zump_ZUMP_GameNum) + u"{" +
-                     FourDigits(bb_zump_ZUMP_GameVersion) + u"{" + FourDigits(mode) + u"{";
-    if (mode == 0) {
-        for (int g = 1; g <= bb_zump_ZUMP_Levels && g < ZUMP_SCORE_ROWS; ++g) {
-            const int* row = bb_zump_ZUMP_Score + 20 * g;
-            message += bbStringFromInt(row[0]) + u"{" + bbStringFromInt(row[10]) + u"{";
-        }
+    // Only mode 0 carries the courses' best scores.
+    std::vector<scoremsg::CourseBest> courses;
+    for (int g = 1; mode == 0 && g <= bb_zump_ZUMP_Levels && g < ZUMP_SCORE_ROWS; ++g) {
+        const int* row = bb_zump_ZUMP_Score + 20 * g;
+        courses.push_back({row[0], row[10]});
     }
-    message += u"ZUMP{";
+    String message = scoremsg::BuildMessage(bb_zump_MyUserID(), name, bb_zump_ZUMP_GameNum, bb_zump_ZUMP_GameVersion,
+                                            mode, courses.data(), (int)courses.size());
 
-    String base = bb_zump_ZUMP_ScoreServer + u"/Scores.php?Game=" + FourDigits(bb_zump_ZUMP_GameNum) + u"&Score=";
+    String base = bb_zump_ZUMP_ScoreServer + u"/Scores.php?Game=" + scoremsg::FourDigits(bb_zump_ZUMP_GameNum) +
+                  u"&Score=";
     p_GetURL(base, bb_zump_Scramble(message), 1);
     return 0;
 }
 
 int c_MyGame::p_GetURL(const String& base, const String& data, int escape) {
-    String url = base + (escape == 1 ? Escape(data) : data);
+    String url = base + (escape == 1 ? scoremsg::Escape(data) : data);
     c_Url where;
     where.m_new(url, u"http", 80);
     // No server configured: the submission ends at once, as one that could

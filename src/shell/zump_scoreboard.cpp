@@ -13,7 +13,7 @@
 #error "BRAMBLEWICK_SCORE_SERVER is not defined"
 #endif
 
-int bb_zump_ZUMP_Scramble[64];
+int bb_zump_ZUMP_Scramble[scoremsg::kScrambleSize];
 int bb_zump_ZUMP_CanSend;
 int bb_zump_ZUMP_ForceSend;
 int bb_zump_ZUMP_OnlineBoard;
@@ -43,26 +43,12 @@ int bb_zump_SetKeyword(const String& keyword) {
 }
 
 int bb_zump_Rescramble() {
-    const String& key = bb_zump_ZUMP_Keyword;
-    if (key.empty() || bb_zump_ZUMP_GameNum <= 0) return 0;
-    for (int i = 0; i < 64; ++i) {
-        long long sum = (long long)i + key[(size_t)i % key.size()] + bb_zump_ZUMP_GameNum;
-        bb_zump_ZUMP_Scramble[i] = (int)(sum % 92);
-    }
+    scoremsg::BuildScrambleTable(bb_zump_ZUMP_Keyword, bb_zump_ZUMP_GameNum, bb_zump_ZUMP_Scramble);
     return 0;
 }
 
 String bb_zump_Scramble(const String& text) {
-    String out(text.size(), u' ');
-    int a = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        a = (a + bb_zump_ZUMP_Scramble[i % 64]) % 92;
-        int c = text[i];
-        // Units the server cannot take back are sent as if they were spaces.
-        if (c < 32 || c > 123) c = 32;
-        out[i] = (char16_t)((a + c - 32) % 92 + 32);
-    }
-    return out;
+    return scoremsg::Scramble(bb_zump_ZUMP_Scramble, text);
 }
 
 bool bb_zump_IsPlaceholderHost(const String& host) {

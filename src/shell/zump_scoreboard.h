@@ -3,11 +3,12 @@
 #pragma once
 
 #include "host/bb_runtime.h"
+#include "scoremsg/score_message.h"
 
 // Rows of the score tables: 20 ints per course, courses 1..499.
 enum { ZUMP_SCORE_ROWS = 500 };
 
-extern int bb_zump_ZUMP_Scramble[64];  // the scramble table, values 0..91
+extern int bb_zump_ZUMP_Scramble[scoremsg::kScrambleSize];  // the scramble table, values 0..91
 extern int bb_zump_ZUMP_CanSend;       // 1 when a new submission may start
 extern int bb_zump_ZUMP_ForceSend;     // 1 asks the next update to submit
 extern int bb_zump_ZUMP_OnlineBoard;   // 1 once a valid online answer has been read

@@ -1,0 +1,25 @@
+// The score server's settings: each one from its command-line option, else
+// from its environment variable, else its default.
+#pragma once
+
+#include <string>
+
+struct Options {
+    std::string listen = "127.0.0.1:8525";
+    std::string store = "sqlite:bramblewick-scores.db";
+    int threads = 4;             // request threads, each with a store connection
+    int maxConnections = 2048;   // open connections in all
+    int maxPerAddress = 64;      // open connections from one address; 0: no limit
+    int timeout = 10;            // seconds a connection may stay silent
+    int rateLimit = 120;         // requests per minute from one address; 0: no limit
+    int rateBurst = 30;          // requests one address may make at once
+    int maxRequestBytes = 8192;  // request line and headers together
+    int maxHeaders = 32;
+    int grace = 10;              // seconds in-flight requests get at shutdown
+};
+
+enum class Parsed { Run, Exit, Fail };
+
+// Reads argv and the environment. Exit: --help or --version was printed;
+// Fail: one line on standard error has said what is wrong.
+Parsed ParseOptions(int argc, char** argv, Options& options);

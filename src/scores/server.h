@@ -1,0 +1,68 @@
+// The HTTP side of the score server, on libmicrohttpd: a few threads poll
+// every connection with epoll, so idle and slow clients cost a socket and a
+// little memory each, never a thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "scores/options.h"
+#include "scores/store.h"
+
+struct MHD_Daemon;
+struct MHD_Connection;
+
+// Requests per address, as token buckets in a fixed table: an address gets
+// `burst` requests at once and one more every 60 / perMinute seconds.
+// Addresses whose slots collide share a bucket until one goes quiet.
+class RateLimiter {
+public:
+    RateLimiter(int perMinute, int burst) : m_perMinute(perMinute), m_burst(burst) {}
+    // False when the address has used its share; now in seconds.
+    bool Allow(const unsigned char* address, size_t length, double now);
+
+private:
+    enum { kSlots = 4096 };
+    struct Bucket {
+        unsigned char address[16];
+        double tokens;
+        double last;
+        bool used;
+    };
+    int m_perMinute, m_burst;
+    Bucket m_buckets[kSlots] = {};
+    std::mutex m_lock;
+};
+
+class ScoreServer {
+public:
+    ScoreServer(const Options& options, ScoreStore& store);
+    ~ScoreServer();
+    // Starts listening; false with error set when it cannot.
+    bool Start(std::string& error);
+    // The address it listens at, with the port chosen when 0 was asked for.
+    std::string Address() const;
+    // Stops accepting, lets the open connections finish (for at most the
+    // grace period) and closes the rest.
+    void Stop();
+
+    // The library's callbacks: a request has arrived; its answer has gone.
+    int HandleRequest(MHD_Connection* connection, const char* url, const char* method, void** state);
+    void FinishRequest(void** state);
+    void CountConnection(int change) { m_connections += change; }
+
+private:
+    int Serve(MHD_Connection* connection, const char* url, const char* method, std::string& note);
+    int Answer(MHD_Connection* connection, int status, const std::string& body);
+
+    const Options& m_options;
+    ScoreStore& m_store;
+    RateLimiter m_limiter;
+    MHD_Daemon* m_daemon = nullptr;
+    std::string m_host;
+    uint16_t m_port = 0;
+    int m_table[scoremsg::kScrambleSize];
+    std::atomic<int> m_connections{0};
+};

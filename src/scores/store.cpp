@@ -1,0 +1,33 @@
+#include "scores/store.h"
+
+const char kSchemaTables[] =
+    "CREATE TABLE players ("
+    "  user_id TEXT PRIMARY KEY,"
+    "  name TEXT NOT NULL,"
+    "  version INTEGER NOT NULL,"
+    "  last_seen TIMESTAMPTZ NOT NULL DEFAULT CURRENT_TIMESTAMP);"
+    "CREATE TABLE scores ("
+    "  user_id TEXT NOT NULL REFERENCES players (user_id),"
+    "  course INTEGER NOT NULL,"
+    "  best INTEGER NOT NULL,"
+    "  companion INTEGER NOT NULL,"
+    "  achieved BIGINT NOT NULL,"
+    "  achieved_at TIMESTAMPTZ NOT NULL DEFAULT CURRENT_TIMESTAMP,"
+    "  PRIMARY KEY (user_id, course));"
+    "CREATE INDEX scores_board ON scores (course, best DESC, achieved);";
+
+std::unique_ptr<ScoreStore> OpenStore(const std::string& url, int connections, std::string& error) {
+    const std::string sqlite = "sqlite:";
+    if (url.compare(0, sqlite.size(), sqlite) == 0) {
+        std::string path = url.substr(sqlite.size());
+        if (path.empty()) {
+            error = "the store sqlite: needs a file name, e.g. sqlite:bramblewick-scores.db";
+            return nullptr;
+        }
+        return OpenSqliteStore(path, error);
+    }
+    if (url.compare(0, 13, "postgresql://") == 0 || url.compare(0, 11, "postgres://") == 0)
+        return OpenPostgresStore(url, connections, error);
+    error = "unknown store \"" + url + "\": use sqlite:PATH or postgresql://...";
+    return nullptr;
+}

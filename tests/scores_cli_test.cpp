@@ -1,0 +1,78 @@
+// bramblewick-scores' command line and environment: what it accepts, and
+// the one line on standard error with which it refuses to start.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/score_server.h"
+
+namespace {
+
+// Runs the server with a shell command line; its exit status and all it printed.
+int RunShell(const std::string& command, std::string& output) {
+    std::string quoted;
+    for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    FILE* pipe = popen(("timeout 20 sh -c '" + quoted + "' 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    output.clear();
+    char line[512];
+    while (fgets(line, sizeof line, pipe)) output += line;
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(ScoreServerCommandLine, RefusesBadSettingsWithOneLine) {
+    ScratchFolder folder;
+    const std::string db = folder.Path() + "/scores.db";
+    const struct {
+        std::string command;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"./bramblewick-scores --version", 0, "bramblewick-scores 1.0\n"},
+        {"./bramblewick-scores --bogus", 2, "bramblewick-scores: --bogus is not an option (try --help)\n"},
+        {"./bramblewick-scores --threads", 2, "bramblewick-scores: --threads needs a value (try --help)\n"},
+        {"./bramblewick-scores --threads 0", 2,
+         "bramblewick-scores: --threads wants a whole number from 1, not \"0\"\n"},
+        {"BRAMBLEWICK_SCORES_TIMEOUT=soon ./bramblewick-scores", 2,
+         "bramblewick-scores: BRAMBLEWICK_SCORES_TIMEOUT wants a whole number from 1, not \"soon\"\n"},
+        {"./bramblewick-scores stray", 2, "bramblewick-scores: unexpected argument \"stray\" (try --help)\n"},
+        {"./bramblewick-scores --store mysql://x", 1,
+         "bramblewick-scores: unknown store \"mysql://x\": use sqlite:PATH or postgresql://...\n"},
+        {"./bramblewick-scores --store sqlite:", 1,
+         "bramblewick-scores: the store sqlite: needs a file name, e.g. sqlite:bramblewick-scores.db\n"},
+        {"./bramblewick-scores --store sqlite:/nonexistent/folder/x.db", 1,
+         "bramblewick-scores: cannot open /nonexistent/folder/x.db: unable to open database file\n"},
+        {"./bramblewick-scores --store sqlite:" + db + " --listen nowhere", 1,
+         "bramblewick-scores: --listen wants HOST:PORT, not \"nowhere\"\n"},
+        {"./bramblewick-scores --store sqlite:" + db + " --listen 203.0.113.9:8525", 1,
+         "bramblewick-scores: cannot listen at 203.0.113.9:8525 (address in use, or not this machine's?)\n"},
+        // A database a newer server has migrated is left alone.
+        {"sqlite3 " + db + " 'INSERT INTO schema_version VALUES (99)' && ./bramblewick-scores --store sqlite:" + db,
+         1, "bramblewick-scores: the database has schema version 99, newer than this server's 1\n"},
+    };
+    for (const auto& c : cases) {
+        std::string output;
+        EXPECT_EQ(RunShell(c.command, output), c.status) << c.command;
+        EXPECT_EQ(output, c.says) << c.command;
+    }
+
+    // The environment gives the settings, and the command line overrides it.
+    std::string output;
+    EXPECT_EQ(RunShell("BRAMBLEWICK_SCORES_STORE=sqlite:" + db + "2 BRAMBLEWICK_SCORES_LISTEN=nowhere"
+                       " ./bramblewick-scores --listen 127.0.0.1:0 & pid=$!;"
+                  " sleep 1; kill $pid; wait $pid",
+                  output),
+              0);
+    EXPECT_NE(output.find("listening at 127.0.0.1:"), std::string::npos) << output;
+    EXPECT_NE(output.find("stopping"), std::string::npos) << output;
+
+    EXPECT_EQ(RunShell("./bramblewick-scores --help", output), 0);
+    for (const char* name : {"--listen HOST:PORT", "BRAMBLEWICK_SCORES_LISTEN", "--store URL", "BRAMBLEWICK_SCORES_STORE",
+                             "--rate-limit N", "--timeout SECONDS", "--max-connections N"})
+        EXPECT_NE(output.find(name), std::string::npos) << name;
+}
