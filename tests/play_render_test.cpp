@@ -105,11 +105,12 @@ TEST_F(RenderTest, ScanDrawsRowByRowWithBallAndGolferAtTheEndOfTheirRows) {
     EXPECT_FLOAT_EQ(golfer[0][4], 1.25f);
     EXPECT_EQ(golfer[0][11], golfer[1][11]);
 
-    // Cup then flag after the whole scan, one cell higher.
+    // Cup then flag after the whole scan, one cell higher (a flag at scale 1
+    // is the icon of the pointer to an off-screen flag).
     std::vector<const float*> cups, flags;
     for (const float* r : Images(1)) {
         if (r[13] == 5) cups.push_back(r);
-        if (r[13] == 6) flags.push_back(r);
+        if (r[13] == 6 && r[4] == 1.25f) flags.push_back(r);
     }
     ASSERT_EQ(cups.size(), 1u);
     ASSERT_EQ(flags.size(), 1u);
