@@ -34,8 +34,8 @@ protected:
     const float* DartFrom(const float* icon) const {
         for (const float* d : Pointers()) {
             float degrees = -d[6];
-            if (std::fabs(d[11] - (icon[11] + bb_play_Sin(degrees) * 24)) < 0.01f &&
-                std::fabs(d[12] - (icon[12] - bb_play_Cos(degrees) * 24)) < 0.01f)
+            if (std::fabs(d[11] - (icon[11] + bb_play_Sin(degrees) * 34)) < 0.01f &&
+                std::fabs(d[12] - (icon[12] - bb_play_Cos(degrees) * 34)) < 0.01f)
                 return d;
         }
         return nullptr;
@@ -218,14 +218,14 @@ TEST_F(GuideTest, FlagPointerWhileTheFlagIsOffScreen) {
         float degrees;     // direction of the flag from the middle
         float px, py;      // where the pointer's icon sits (the inset frame)
     };
-    // The screen is 800 x 600; the frame is 40 in from the left, top and
-    // bottom and 84 from the right.
+    // The screen is 800 x 600; the frame is 60 in from the left, top and
+    // bottom and 100 from the right.
     const Where cases[] = {
-        {-1000, 0, 90, 800 - 84, 300},  // flag to the right
-        {1000, 0, 270, 40, 300},        // to the left
-        {0, 1000, 0, 400, 40},          // above
-        {0, -1000, 180, 400, 560},      // below
-        {-1000, -1000, 135, 400 + 260, 560},  // down and right: the bottom edge comes first
+        {-1000, 0, 90, 800 - 100, 300},       // flag to the right
+        {1000, 0, 270, 60, 300},              // to the left
+        {0, 1000, 0, 400, 60},                // above
+        {0, -1000, 180, 400, 540},            // below
+        {-1000, -1000, 135, 400 + 240, 540},  // down and right: the bottom edge comes first
     };
     for (const Where& c : cases) {
         SCOPED_TRACE(c.degrees);
@@ -273,14 +273,14 @@ TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
     }
 
     // The ball far to the left of the screen: a pointer with the ball as its
-    // icon, drawn at twice the ball's size.
+    // icon, drawn at two and a half times the ball's size.
     LookAt(bx + 2000, by);
     Update();
     std::vector<const float*> balls;
     for (const float* r : Frames(1, FRAME_BALL))
-        if (r[4] == 2) balls.push_back(r);
+        if (r[4] == 2.5f) balls.push_back(r);
     ASSERT_EQ(balls.size(), 1u);
-    EXPECT_NEAR(balls[0][11], 40, 0.5f);
+    EXPECT_NEAR(balls[0][11], 60, 0.5f);
     EXPECT_NEAR(balls[0][12], 300, 20);
 
     // In view but under a tree two rows below: the ball over everything and
@@ -296,7 +296,7 @@ TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
         if (d[6] == 180) dart = d;
     ASSERT_NE(dart, nullptr);
     EXPECT_NEAR(dart[11], plr[8] - bb_zump_scrx, 0.01f);
-    EXPECT_NEAR(dart[12], plr[9] - bb_zump_scry - 8 - 24, 0.01f);
+    EXPECT_NEAR(dart[12], plr[9] - bb_zump_scry - 8 - 34, 0.01f);
     const float* top = Frames(1, FRAME_BALL).back();
     EXPECT_LT(IndexOf(top), IndexOf(dart));
     EXPECT_GT(IndexOf(top), IndexOf(Frames(PLAY_IMG_BUTTON, 0).back()));

@@ -20,17 +20,19 @@ int bb_guide_CardDevice;
 
 namespace {
 
-// Tile set frames.
-enum { FRAME_BALL = 3, FRAME_FLAG = 6, FRAME_POINTER = 7 };
+// Tile set frames, and the shell's white ring in the icons image.
+enum { FRAME_BALL = 3, FRAME_SHADOW = 4, FRAME_FLAG = 6, FRAME_POINTER = 7 };
+enum { IMG_ICONS = 90, FRAME_RING = 6 };
 enum { DEVICE_KEYBOARD = 0, DEVICE_PAD = 1, DEVICE_MOUSE = 2 };
 // Control offsets: directions, the buttons, the eased main axis.
 enum { UP = 0, LEFT = 3, RIGHT = 5, DOWN = 8, BUTTON0 = 10, BUTTON1 = 11, AXIS_X = 21, AXIS_Y = 22 };
 
-// The pointers keep clear of the pause icon, the thwack button and the hole
-// column: insets from the left, top, right and bottom edges.
-const float kInsetLeft = 40, kInsetTop = 40, kInsetRight = 84, kInsetBottom = 40;
-// The dart sits this far out from the icon it points from.
-const float kDartReach = 24;
+// Where pointers sit: far enough in that the dart stays on screen, and clear
+// of the thwack button and the hole column on the right.
+const float kInsetLeft = 60, kInsetTop = 60, kInsetRight = 100, kInsetBottom = 60;
+// The dart sits this far out from the icon it points from, outside the
+// badge (a darkened disc in a white ring) the icon sits on.
+const float kDartReach = 34, kDartScale = 1.25f;
 
 // The card must see a press that began after it opened.
 int g_cardLatch;
@@ -63,14 +65,22 @@ int DeviceInUse(int current) {
 
 float Radians(float degrees) { return degrees * PLAY_DEG; }
 
-// The dart at (x, y) turned to point along `degrees` (0 up, clockwise), with
-// the icon of what it points at behind it.
+// The icon of what a pointer points at on its badge at (x, y), and the dart
+// outside it turned to point along `degrees` (0 up, clockwise).
 void DrawPointer(float x, float y, float degrees, int iconFrame, float iconScale) {
     int tiles = bb_play_TileSet();
     bb_zump_ResetDraw();
+    // The ball's shadow, stretched round, darkens the ground under the icon.
+    bb_zump_Alpha(0.55f);
+    bb_zump_SetSize(4.5f, 6.6f);
+    bb_zump_DrawImg(tiles, x, y - 3, FRAME_SHADOW);
+    bb_zump_Alpha(0.9f);
+    bb_zump_SetSize(0.4f);
+    bb_zump_DrawImg(IMG_ICONS, x, y, FRAME_RING);
+    bb_zump_ResetDraw();
     bb_zump_SetSize(iconScale);
     bb_zump_DrawImg(tiles, x, y, iconFrame);
-    bb_zump_SetSize(1);
+    bb_zump_SetSize(kDartScale);
     // Image rotation turns counter-clockwise on screen.
     bb_zump_SetRot(-degrees);
     bb_zump_DrawImg(tiles, x + std::sin(Radians(degrees)) * kDartReach, y - std::cos(Radians(degrees)) * kDartReach,
@@ -195,14 +205,14 @@ void bb_guide_DrawPointers() {
                    1);
     const float bx = plr[8] - bb_zump_scrx, by = plr[9] - bb_zump_scry - 8;
     if (!OnScreen(bx, by)) {
-        PointOffScreen(bx, by, FRAME_BALL, 2);
+        PointOffScreen(bx, by, FRAME_BALL, 2.5f);
     } else if (bb_guide_BallHidden()) {
         // Over the scenery: the ball itself, with the dart coming down on it.
         int tiles = bb_play_TileSet();
         bb_zump_ResetDraw();
         bb_zump_SetSize(1.25f);
         bb_zump_DrawImg(tiles, bx, by, FRAME_BALL);
-        bb_zump_SetSize(1);
+        bb_zump_SetSize(kDartScale);
         bb_zump_SetRot(180);
         bb_zump_DrawImg(tiles, bx, by - kDartReach, FRAME_POINTER);
         bb_zump_ResetDraw();
