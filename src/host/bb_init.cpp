@@ -4,7 +4,6 @@
 #include "app/input_device.h"
 #include "audio/audio.h"
 #include "game/flow_globals.h"
-#include "game/guide.h"
 #include "game/world.h"
 #include "graphics/graphics.h"
 #include "net/asyncevent.h"
@@ -27,7 +26,6 @@ void bbInit() {
     bb_zump_sound_Init();
     bb_audio_Init();
     bb_flow_Init();
-    bb_guide_Init();
     bb_random_Init();
     bb_world_Init();
     bb_zump_screen_Init();
