@@ -74,10 +74,11 @@ TEST_F(RenderTest, BackgroundCopiesStayWithinHalfAPeriodAndCoverTheScreen) {
 TEST_F(RenderTest, ScanDrawsRowByRowWithBallAndGolferAtTheEndOfTheirRows) {
     StartCourse(1);
     Update();
+    // (The badge of a pointer to an off-screen flag is a shadow at another alpha.)
     std::vector<const float*> balls, shadows;
     for (const float* r : Images(1)) {
         if (r[13] == 3) balls.push_back(r);
-        if (r[13] == 4) shadows.push_back(r);
+        if (r[13] == 4 && r[0] == 0.25f) shadows.push_back(r);
     }
     ASSERT_FALSE(balls.empty());
     ASSERT_EQ(balls.size(), shadows.size());
