@@ -39,6 +39,24 @@ expected_list() {
   } | sort
 }
 
+# Compares the game's files file by file: every expected one present, and
+# nothing else in the folders that are the game's own. Files other programs
+# of the project install by their own rules are listed, not judged.
+compare_lists() {
+  local root=$1 prefix=$2
+  local missing extra
+  expected_list "$prefix" >"$work/expected"
+  actual_list "$root" "$prefix" >"$work/actual"
+  missing=$(comm -23 "$work/expected" "$work/actual")
+  extra=$(comm -13 "$work/expected" "$work/actual")
+  [ -z "$missing" ] || fail "missing from the install: $missing"
+  local own="^$prefix/(games/bramblewick-run|bin/bramblewick-run|lib/bramblewick-run/|share/bramblewick-run/|share/doc/bramblewick-run/|share/icons/hicolor/[^/]*/apps/bramblewick-run|share/man/man6/bramblewick-run|share/applications/org\.bramblewick|share/metainfo/org\.bramblewick)"
+  if grep -E "$own" <<<"$extra" >&2; then fail "unexpected files among the game's own (above)"; fi
+  local others
+  others=$(grep -vE "$own" <<<"$extra" || true)
+  if [ -n "$others" ]; then echo "also installed (other programs' own rules):"; echo "$others"; fi
+}
+
 # The files and links of an unpacked tree, as expected_list writes them.
 actual_list() {
   local root=$1 prefix=$2
@@ -118,7 +136,7 @@ STUB
 case "$mode" in
   tree)
     cmake --install "$build" --prefix "$work/prefix" >/dev/null
-    diff <(expected_list /prefix) <(actual_list "$work" /prefix) >&2 || fail "installed files differ (< expected, > installed)"
+    compare_lists "$work" /prefix
     check_tree "$work" /prefix
     check_launcher "$work/prefix"
     ;;
@@ -131,7 +149,7 @@ case "$mode" in
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
     dpkg-deb -f "$deb" Depends | grep -q 'libglfw3' || fail "no shared-library dependencies"
     dpkg-deb -x "$deb" "$work/root"
-    diff <(expected_list /usr) <(actual_list "$work/root" /usr) >&2 || fail "package files differ (< expected, > packaged)"
+    compare_lists "$work/root" /usr
     check_tree "$work/root" /usr
     check_launcher "$work/root/usr"
     lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
