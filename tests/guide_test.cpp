@@ -127,6 +127,33 @@ TEST_F(GuideTest, CardShowsTheControlsOfTheDeviceInUse) {
     EXPECT_EQ(bb_zump_KeyPadMouse, 2) << "the game's own guess is left alone";
 }
 
+TEST_F(GuideTest, CardFitsEveryWindowShape) {
+    OpenCourse(1);
+    const int windows[][2] = {{800, 600}, {1280, 720}, {720, 1280}, {640, 300}};
+    for (const auto& win : windows) {
+        SCOPED_TRACE(std::to_string(win[0]) + "x" + std::to_string(win[1]));
+        bb_zump_FitScreen(win[0], win[1]);
+        Update();
+        ASSERT_EQ(bb_guide_HelpCard, 1);
+        const float w = (float)bb_zump_jscrw, h = (float)bb_zump_jscrh;
+        int glyphs = 0;
+        for (int n = 0; n < bb_zump_Bufferup; ++n) {
+            const float* r = Committed(n);
+            if (r[9] == 2 && r[1] == 255 && r[2] == 214) {  // the card's frame
+                EXPECT_GE(r[11], 0);
+                EXPECT_GE(r[12], 0);
+                EXPECT_LE(r[11] + r[13], w);
+                EXPECT_LE(r[12] + r[14], h);
+            }
+            if (r[9] == 1 && r[10] == 99) {
+                ++glyphs;
+                EXPECT_TRUE(r[11] >= 0 && r[11] <= w && r[12] >= 0 && r[12] <= h) << r[11] << "," << r[12];
+            }
+        }
+        EXPECT_GT(glyphs, 200);
+    }
+}
+
 TEST_F(GuideTest, CardHoldsTheGolferUntilAFreshConfirm) {
     struct Closer {
         const char* what;

@@ -1,6 +1,7 @@
 // Pointers towards the hole and the ball, and the help card. They are drawn
-// from the game's own art (the tile set's pointer dart, flag and ball) after
-// everything else, and read the play state without changing it.
+// from the game's own art (the tile set's dart, flag, ball and shadow, the
+// shell's ring) over the hole's picture and display, and read the play state
+// without changing it.
 #include "game/guide.h"
 
 #include <cmath>
@@ -24,6 +25,7 @@ namespace {
 enum { FRAME_BALL = 3, FRAME_SHADOW = 4, FRAME_FLAG = 6, FRAME_POINTER = 7 };
 enum { IMG_ICONS = 90, FRAME_RING = 6 };
 enum { DEVICE_KEYBOARD = 0, DEVICE_PAD = 1, DEVICE_MOUSE = 2 };
+enum { SFX_CONFIRM = 99 };
 // Control offsets: directions, the buttons, the eased main axis.
 enum { UP = 0, LEFT = 3, RIGHT = 5, DOWN = 8, BUTTON0 = 10, BUTTON1 = 11, AXIS_X = 21, AXIS_Y = 22 };
 
@@ -63,8 +65,6 @@ int DeviceInUse(int current) {
     return current;
 }
 
-float Radians(float degrees) { return degrees * PLAY_DEG; }
-
 // The icon of what a pointer points at on its badge at (x, y), and the dart
 // outside it turned to point along `degrees` (0 up, clockwise).
 void DrawPointer(float x, float y, float degrees, int iconFrame, float iconScale) {
@@ -83,7 +83,7 @@ void DrawPointer(float x, float y, float degrees, int iconFrame, float iconScale
     bb_zump_SetSize(kDartScale);
     // Image rotation turns counter-clockwise on screen.
     bb_zump_SetRot(-degrees);
-    bb_zump_DrawImg(tiles, x + std::sin(Radians(degrees)) * kDartReach, y - std::cos(Radians(degrees)) * kDartReach,
+    bb_zump_DrawImg(tiles, x + bb_play_Sin(degrees) * kDartReach, y - bb_play_Cos(degrees) * kDartReach,
                     FRAME_POINTER);
     bb_zump_ResetDraw();
 }
@@ -154,7 +154,7 @@ void bb_guide_HoldPlay() {
         // The closing press must not go on to start the meter or pause.
         bb_guide_HelpCard = 0;
         bb_zump_LockKeys();
-        bb_zump_PlaySFX(99);
+        bb_zump_PlaySFX(SFX_CONFIRM);
     }
     if (!bb_guide_HelpCard) return;
     // While the card is up the golfer stands: no walking, no thwack.
@@ -221,7 +221,9 @@ void bb_guide_DrawPointers() {
 
 void bb_guide_DrawHelpCard() {
     const float w = (float)bb_zump_jscrw, h = (float)bb_zump_jscrh;
-    const float cw = 700, ch = 400, left = (w - cw) / 2, top = (h - ch) / 2;
+    // Laid out on a 700 x 400 card, shrunk to fit a narrow or short window.
+    const float k = std::fmin(1.0f, std::fmin((w - 16) / 700, (h - 16) / 400));
+    const float cw = 700 * k, ch = 400 * k, left = (w - cw) / 2, top = (h - ch) / 2;
     const CardControls& c = kCardControls[bb_guide_CardDevice >= 0 && bb_guide_CardDevice <= 2 ? bb_guide_CardDevice : 0];
 
     bb_zump_ResetDraw();
@@ -236,25 +238,25 @@ void bb_guide_DrawHelpCard() {
     bb_zump_KeyPadMouse = bb_guide_CardDevice;
     bb_zump_ResetDraw();
     bb_zump_SetCol(255, 214, 64);
-    bb_zump_SetSize(0.8f);
-    bb_zump_Text(w / 2, top + 34, u"How to play", 1, 1);
+    bb_zump_SetSize(0.8f * k);
+    bb_zump_Text(w / 2, top + 34 * k, u"How to play", 1, 1);
     bb_zump_ResetDraw();
-    bb_zump_SetSize(0.45f);
-    float y = top + 80;
-    const float x = left + 24;
-    for (const char16_t* line : {c.walk, c.meter}) {
-        bb_zump_Text(x, y, line, 0, 1);
-        y += 26;
+    bb_zump_SetSize(0.45f * k);
+    const float x = left + 24 * k, line = 26 * k, gap = 8 * k;
+    float y = top + 80 * k;
+    for (const char16_t* text : {c.walk, c.meter}) {
+        bb_zump_Text(x, y, text, 0, 1);
+        y += line;
     }
-    y += 8;
-    for (const char16_t* line : kCardRules) {
-        bb_zump_Text(x, y, line, 0, 1);
-        y += 26;
+    y += gap;
+    for (const char16_t* text : kCardRules) {
+        bb_zump_Text(x, y, text, 0, 1);
+        y += line;
     }
-    y += 8;
+    y += gap;
     bb_zump_Text(x, y, c.pause, 0, 1);
     bb_zump_SetCol(255, 214, 64);
-    bb_zump_Text(w / 2, top + ch - 28, c.close, 1, 1);
+    bb_zump_Text(w / 2, top + ch - 28 * k, c.close, 1, 1);
     bb_zump_ResetDraw();
     bb_zump_KeyPadMouse = method;
 }
