@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests, benchmarks and tools need,
+# Installs the Debian packages the game, its tests, benchmarks, tools and its
+# packaging (cpack, lintian, appstreamcli) need,
 # or only the packages named on the command line (the asset generator's).
 # Does nothing when everything is already there, so it is cheap to run every time.
 set -euo pipefail
 
 packages=(
+  appstream
   build-essential
   clang
   cmake
+  dpkg-dev
+  fakeroot
+  file
   googletest
   imagemagick
   libbenchmark-dev
@@ -21,6 +26,7 @@ packages=(
   libsqlite3-dev
   libstb-dev
   libx11-dev
+  lintian
   pkg-config
   postgresql
   sqlite3

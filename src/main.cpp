@@ -1,13 +1,21 @@
-// The process entry and the creation of the game's application.
+// The process entry: the command line, then the game's application.
 #include "game/mygame.h"
 #include "host/glfwgame.h"
+#include "startup.h"
+
+namespace {
+std::string g_scoreServer;
+}
 
 void bb_std_main(int argc, const char** argv) {
     bbStartRuntime(argc, argv);
+    bb_startup_ApplyScoreServer(g_scoreServer);
     (new c_MyGame())->m_new();
 }
 
 int main(int argc, const char** argv) {
+    int code = bb_startup_Prepare(argc, argv, &g_scoreServer);
+    if (code >= 0) return code;
     BBTarvikGame::Main(argc, argv);
     return 0;
 }

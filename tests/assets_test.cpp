@@ -100,7 +100,8 @@ std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b) {
 }
 
 const std::vector<Sheet>& Sheets() {
-    static const std::vector<int> tileSet = Concat(Range(0, 6), Range(12, 48));
+    // Frame 7 is the way-finding pointer.
+    static const std::vector<int> tileSet = Concat(Range(0, 7), Range(12, 48));
     static const std::vector<Sheet> s = {
         {"common/bandwidth.png", 64, 64, 128, Concat(Concat(Range(1, 94), Range(96, 110)), Range(112, 124))},
         {"common/ZUMPLogo.png", 32, 32, 1024, {}},

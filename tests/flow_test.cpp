@@ -3,6 +3,7 @@
 #include "shell_test_host.h"
 
 #include "game/flow_globals.h"
+#include "game/guide.h"
 #include "game/mygame.h"
 #include "game/world.h"
 #include "shell/zump_controls.h"
@@ -38,11 +39,13 @@ protected:
         bb_zump_ZUMP_GameMode = mode;
     }
 
-    // A game in play on a course, as choosing it from the menu starts one.
+    // A game in play on a course, as choosing it from the menu starts one;
+    // the help card of a new profile closed (tests/guide_test.cpp covers it).
     void Playing(int course) {
         Loaded(11);
         bb_zump_ZUMP_GameType = course;
         Update();
+        bb_guide_HelpCard = 0;
     }
 
     // Records committed by the last update; the hole in play draws first.

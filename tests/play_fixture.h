@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/flow_globals.h"
+#include "game/guide.h"
 #include "game/mygame.h"
 #include "game/play.h"
 #include "game/world.h"
@@ -48,11 +49,14 @@ protected:
         ++updates;
     }
 
-    // Choosing a course in the menu sets the course and mode 11.
+    // Choosing a course in the menu sets the course and mode 11. The help
+    // card a new profile opens with is closed at once: these tests play
+    // (tests/guide_test.cpp covers the card).
     void StartCourse(int course) {
         bb_zump_ZUMP_GameType = course;
         bb_zump_ZUMP_GameMode = 11;
         Update();
+        bb_guide_HelpCard = 0;
     }
 
     float BallDistance2(float x, float y) const { return (plr[1] - x) * (plr[1] - x) + (plr[2] - y) * (plr[2] - y); }

@@ -74,10 +74,11 @@ TEST_F(RenderTest, BackgroundCopiesStayWithinHalfAPeriodAndCoverTheScreen) {
 TEST_F(RenderTest, ScanDrawsRowByRowWithBallAndGolferAtTheEndOfTheirRows) {
     StartCourse(1);
     Update();
+    // (The badge of a pointer to an off-screen flag is a shadow at another alpha.)
     std::vector<const float*> balls, shadows;
     for (const float* r : Images(1)) {
         if (r[13] == 3) balls.push_back(r);
-        if (r[13] == 4) shadows.push_back(r);
+        if (r[13] == 4 && r[0] == 0.25f) shadows.push_back(r);
     }
     ASSERT_FALSE(balls.empty());
     ASSERT_EQ(balls.size(), shadows.size());
@@ -105,11 +106,12 @@ TEST_F(RenderTest, ScanDrawsRowByRowWithBallAndGolferAtTheEndOfTheirRows) {
     EXPECT_FLOAT_EQ(golfer[0][4], 1.25f);
     EXPECT_EQ(golfer[0][11], golfer[1][11]);
 
-    // Cup then flag after the whole scan, one cell higher.
+    // Cup then flag after the whole scan, one cell higher (a flag at scale 1
+    // is the icon of the pointer to an off-screen flag).
     std::vector<const float*> cups, flags;
     for (const float* r : Images(1)) {
         if (r[13] == 5) cups.push_back(r);
-        if (r[13] == 6) flags.push_back(r);
+        if (r[13] == 6 && r[4] == 1.25f) flags.push_back(r);
     }
     ASSERT_EQ(cups.size(), 1u);
     ASSERT_EQ(flags.size(), 1u);

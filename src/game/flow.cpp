@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "game/flow_globals.h"
+#include "game/guide.h"
 #include "game/mygame.h"
 #include "game/world.h"
 #include "net/asyncevent.h"
@@ -166,7 +167,11 @@ int c_MyGame::p_OnUpdate() {
                 p_GotoGame();
             } else if (mode == MODE_PLAY) {
                 if (bb_zump_ZUMP_EndofGame > 0) bb_zump_ZUMP_Paused = 0;
-                if (bb_zump_ZUMP_Paused == 0) p_Game();
+                if (bb_zump_ZUMP_Paused == 0) {
+                    bb_guide_HoldPlay();
+                    p_Game();
+                    bb_guide_Overlay();
+                }
                 bb_zump_InGame();
             }
             if (bb_zump_ZUMP_EndofGame > 0) bb_zump_GameOver();
@@ -224,6 +229,7 @@ int c_MyGame::p_GotoGame() {
     for (int& score : m_holeScore) score = 0;
     m_hole = 0;
     p_NewLevel();
+    bb_guide_CourseStarted();
     bb_zump_PlayTune(u"syrup", 1);
     bb_zump_ZUMP_GameMode = MODE_PLAY;
     return 0;

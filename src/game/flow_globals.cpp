@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game/guide.h"
+
 int bb_zump_ZUMP_Loader;
 int bb_zump_ZUMP_GameMode;
 int bb_zump_ZUMP_OptCred;
@@ -45,4 +47,6 @@ void bb_flow_Init() {
     bb_zump_ZUMP_AllowMouseControl = 0;
     bb_zump_ZUMP_MixControls = 0;
     bb_zump_HasQuit = 0;
+    // The helps around play start closed with the flow.
+    bb_guide_Init();
 }

@@ -18,13 +18,16 @@ String bb_zump_ZUMP_Cred[ZUMP_CREDIT_STRINGS];
 int bb_zump_ZUMP_Creds;
 int bb_zump_ZUMP_CredTickA;
 int bb_zump_ZUMP_CredTickB;
+int bb_zump_ZUMP_HelpAsked;
 
 namespace {
 
 const float kDegToRad = 0.017453292f;
 
 // Control offsets read on any device.
-enum { UP = 0, LEFT = 3, RIGHT = 5, DOWN = 8, BUTTON0 = 10, BUTTON1 = 11, BUTTON2 = 12, BACK = 99 };
+enum { UP = 0, LEFT = 3, RIGHT = 5, DOWN = 8, BUTTON0 = 10, BUTTON1 = 11, BUTTON2 = 12, BUTTON3 = 13, BACK = 99 };
+// Lock flag of the pause screen's "How to play" key.
+enum { KDIS_PAUSE_HELP = 3 };
 
 // Menu slots of the options screen and the pause screen.
 enum { OPT_VELOCITY = 46, OPT_TARGET = 47, OPT_OFFSET = 48, OPT_SELECTED = 49 };
@@ -63,6 +66,38 @@ void CloseOptions() {
     bb_zump_PlaySFX(SFX_CONFIRM);
 }
 
+// ---- pause: labels and the way back to the help card ----
+
+const float kPauseLabelScale = 0.4f;
+
+// Short names beside the three round buttons of the column at x.
+void DrawPauseLabels(float x, float cy) {
+    static const char16_t* const kLabels[3] = {u"End Game", u"Resume", u"Options"};
+    bb_zump_ResetDraw();
+    bb_zump_SetSize(kPauseLabelScale);
+    for (int i = 0; i < 3; ++i) bb_zump_Text(x + 52, cy + (float)(128 * i) - 128, kLabels[i], 0, 1);
+    bb_zump_ResetDraw();
+}
+
+// "How to play" under the column: the fourth button (I / V on the keyboard)
+// or a click on it resumes the game and asks the game for its help card.
+void PauseHelpEntry(float x, float cy) {
+    const float y = cy + 200;
+    bb_zump_ResetDraw();
+    bb_zump_SetSize(kPauseLabelScale);
+    float right = (float)bb_zump_Text(x - 40, y, u"\u00acI How to play", 0, 1);
+    bb_zump_ResetDraw();
+    if (!Held(BUTTON3)) bb_zump_kdis[KDIS_PAUSE_HELP] = 0;
+    bool key = Held(BUTTON3) && bb_zump_kdis[KDIS_PAUSE_HELP] == 0;
+    bool pointer = bb_zump_mdis[0] == 0 && bb_zump_MouseIn(x - 48, y - 20, right - x + 56, 40);
+    if (!key && !pointer) return;
+    bb_zump_LockKeys();
+    bb_zump_ZUMP_Paused = 0;
+    bb_zump_PlaySFX(SFX_CONFIRM);
+    bb_zump_ResumeTune();
+    bb_zump_ZUMP_HelpAsked = 1;
+}
+
 // ---- credits ----
 
 // The byline's author line is wider than the corner column at the byline's
@@ -79,6 +114,7 @@ void bb_zump_screens_Init() {
     bb_zump_ZUMP_Creds = 0;
     bb_zump_ZUMP_CredTickA = 0;
     bb_zump_ZUMP_CredTickB = 0;
+    bb_zump_ZUMP_HelpAsked = 0;
 }
 
 void bb_zump_Goto(int mode, int type) {
@@ -376,6 +412,7 @@ void bb_zump_Pause_Menu() {
     bb_zump_Alpha(0.5f);
     bb_zump_DrawImg(IMG_ICONS, bx, cy + (float)(128 * sel) - 128, 6);
     bb_zump_ResetDraw();
+    DrawPauseLabels(bx, cy);
 
     int* kdis = bb_zump_kdis;
     if (kdis[1] == 0) {
@@ -413,6 +450,8 @@ void bb_zump_Pause_Menu() {
         bb_zump_ZUMP_OptCred = 1;
         // The list opens where the main menu opens it.
         pos[OPT_TARGET] = 128;
+    } else {
+        PauseHelpEntry(bx, cy);
     }
 
     // The column slides in while used and back out after about ten seconds untouched.

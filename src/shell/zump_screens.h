@@ -20,6 +20,10 @@ extern int bb_zump_ZUMP_Creds;
 extern int bb_zump_ZUMP_CredTickA;
 extern int bb_zump_ZUMP_CredTickB;
 
+// Set when the player asks the pause screen how to play; the game shows its
+// help card and clears it.
+extern int bb_zump_ZUMP_HelpAsked;
+
 void bb_zump_screens_Init();
 
 // One options row: draws it and runs its input. setting is a settings slot

@@ -186,6 +186,8 @@ void MakeInterface(const Out& o);
 void MakeBackdrops(const Out& o);
 void MakeSounds(const Out& o);
 void MakeContactSheets(const Out& o);
+// The installed game's desktop icons, in hicolor/<size>x<size>/apps/ under folder.
+void MakeAppIcons(const std::string& folder);
 
 // The summer birds (kind 1 the crested one, kind 2 the chick), 36 x 36, for the banners.
 Canvas SummerBird(int kind, int pose);

@@ -1,6 +1,7 @@
 // The asset generator: writes every image, both fonts, the sound effects and
 // the tune into the data folder, and the contact sheets into docs/sheets.
-// Usage: assetgen <data folder> <sheets folder> <DejaVuSans-Bold.ttf>
+// Usage: assetgen <data folder> <sheets folder> <DejaVuSans-Bold.ttf> <icons folder>
+// The desktop icons go to the icons folder, apart from the game's data.
 #include <cstdio>
 
 #include "gen.h"
@@ -21,8 +22,9 @@ void SaveSheet(const Out& o, const std::string& rel, const Canvas& sheet, int fw
 }  // namespace ag
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <data folder> <sheets folder> <DejaVuSans-Bold.ttf>\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s <data folder> <sheets folder> <DejaVuSans-Bold.ttf> <icons folder>\n",
+                     argv[0]);
         return 2;
     }
     ag::Out o{argv[1], argv[2]};
@@ -42,5 +44,7 @@ int main(int argc, char** argv) {
     ag::MakeSounds(o);
     std::printf("contact sheets\n");
     ag::MakeContactSheets(o);
+    std::printf("desktop icons\n");
+    ag::MakeAppIcons(argv[4]);
     return 0;
 }

@@ -181,6 +181,15 @@ Canvas Flag(const Season& s) {
     return cv;
 }
 
+// The way-finding pointer: a dart pointing up, turned by the game towards
+// what it points at. Bright enough to read over any ground.
+Canvas Pointer() {
+    Canvas cv(F, F);
+    Shape dart = Poly({18, 3, 32, 29, 18, 22, 4, 29});
+    Draw(cv, dart, Fill(Rgb(255, 214, 64), 1.6f, 2));
+    return cv;
+}
+
 // ---- Birds (front view; wings 0 folded, 1 up, 2 down) ----
 Canvas Chick(const Season& s, int pose, bool blink) {
     Canvas cv(F, F);
@@ -675,6 +684,7 @@ void MakeTileSet(const Out& o, const Season& s) {
     frames[4] = BallShadow();
     frames[5] = Cup();
     frames[6] = Flag(s);
+    frames[7] = Pointer();
     frames[12] = Chick(s, 0, false);
     frames[13] = Chick(s, 0, true);
     frames[14] = Chick(s, 1, false);

@@ -7,6 +7,9 @@
 #   summer.png, winter.png, autumn.png
 #                the first hole of courses 1, 4 and 3, the ball in the air
 #                a moment after a medium thwack
+#   help.png     the help card a new profile's first course opens with
+#   pointers.png course 2 after the golfer walked away from the ball: pointers
+#                at the screen's edge to the flag and the ball
 #
 # Usage (from anywhere, after building the game):
 #   bash tools/screenshots/take_screenshots.sh [build folder] [output folder]
@@ -81,6 +84,16 @@ enter_course() {
   sleep 0.6  # the curtains part
 }
 
+# A fresh profile's first course opens with the help card; a confirm closes it.
+choose_course() {
+  press Return
+  sleep 1
+}
+close_card() {
+  press space
+  sleep 0.3
+}
+
 # The golfer starts two cells up and left of the ball: walk down-right into
 # the aiming zone, start the power meter, let it run for a while and strike;
 # the picture catches the golfer's follow-through and the ball in flight.
@@ -107,8 +120,19 @@ quit_game
 for course in 1:summer 4:winter 3:autumn; do
   start_game
   enter_course "${course%%:*}"
-  press Return
+  choose_course
+  if [ "${course%%:*}" = 1 ]; then shot help; fi
+  close_card
   thwack
   shot "${course#*:}"
   quit_game
 done
+
+start_game
+enter_course 2
+choose_course
+close_card
+press Up 2.6  # away from the ball until it leaves the screen
+sleep 1.2     # the camera catches up
+shot pointers
+quit_game

@@ -1,0 +1,74 @@
+# How the game installs, laid out as Debian lays out a game:
+#   games/bramblewick-run                   the launcher players start
+#   bin/bramblewick-run -> ../games/bramblewick-run, for paths without games/
+#   lib/bramblewick-run/bramblewick-run     the game program itself
+#   lib/bramblewick-run/data -> ../../share/bramblewick-run/data
+#   share/bramblewick-run/data/             pictures, fonts, sounds
+#   share/applications, share/metainfo, share/icons/hicolor, share/man/man6,
+#   share/doc/bramblewick-run/{copyright,changelog.gz}
+# The game finds its data beside its own executable, so the program lives in a
+# private folder with a link to the data; the launcher starts it in the
+# player's own folder, where it keeps the profile.
+set(BRAMBLEWICK_APP_ID org.bramblewick.BramblewickRun)
+set(BRAMBLEWICK_PRIVATE_DIR lib/bramblewick-run)
+set(BRAMBLEWICK_SHARE_DIR share/bramblewick-run)
+set(dist ${PROJECT_SOURCE_DIR}/dist)
+set(staged ${CMAKE_BINARY_DIR}/dist)
+
+configure_file(${dist}/bramblewick-run.in ${staged}/bramblewick-run @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                WORLD_EXECUTE)
+
+# Debian wants the man page and the changelog compressed, without a time stamp.
+foreach(doc bramblewick-run.6 changelog)
+  add_custom_command(OUTPUT ${staged}/${doc}.gz
+    COMMAND gzip -9nc ${dist}/${doc} > ${staged}/${doc}.gz
+    DEPENDS ${dist}/${doc}
+    COMMENT "Compressing ${doc}")
+endforeach()
+add_custom_target(dist_docs ALL DEPENDS ${staged}/bramblewick-run.6.gz ${staged}/changelog.gz)
+
+# A relative symbolic link at `where` (below the prefix) to `target`.
+function(bramblewick_install_link target where)
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${where}\")
+    message(STATUS \"Installing: \${link}\")
+    file(REMOVE_RECURSE \"\${link}\")
+    file(CREATE_LINK ${target} \"\${link}\" SYMBOLIC)
+  ")
+endfunction()
+
+install(PROGRAMS ${staged}/bramblewick-run DESTINATION games)
+install(DIRECTORY DESTINATION bin)
+bramblewick_install_link(../games/bramblewick-run bin/bramblewick-run)
+install(TARGETS bramblewick-run RUNTIME DESTINATION ${BRAMBLEWICK_PRIVATE_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${BRAMBLEWICK_SHARE_DIR}/data)
+bramblewick_install_link(../../${BRAMBLEWICK_SHARE_DIR}/data ${BRAMBLEWICK_PRIVATE_DIR}/data)
+install(FILES ${dist}/${BRAMBLEWICK_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${dist}/${BRAMBLEWICK_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(DIRECTORY ${dist}/icons/ DESTINATION share/icons)
+install(FILES ${staged}/bramblewick-run.6.gz DESTINATION share/man/man6)
+install(FILES ${dist}/copyright ${staged}/changelog.gz DESTINATION share/doc/bramblewick-run)
+
+# cpack -G DEB: one package of everything installed above (and whatever other
+# programs add their own install rules).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME bramblewick-run)
+set(CPACK_PACKAGE_VENDOR "Bramblewick Run developers")
+set(CPACK_PACKAGE_CONTACT "Bramblewick Run developers <maintainers@bramblewick.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "top-down arcade mini-golf game")
+set(CPACK_PACKAGE_DESCRIPTION "Walk a small golfer round the ball and thwack it across islands of
+fairway, rough and green. Nine named courses of nine holes each are the
+same every time, creatures on the fairway knock the ball aside for bonus
+points, and the best and latest totals of each course are kept, with an
+optional online score board.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://bramblewick.org/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+include(CPack)

@@ -1,0 +1,31 @@
+// Help for finding the way, drawn around the picture of the hole: pointers
+// at the screen's edge towards the hole and the ball, and the help card that
+// tells a new player how to play. None of it changes play or the profile.
+#pragma once
+
+// 1 while the help card is up.
+extern int bb_guide_HelpCard;
+// Input method the card shows controls for: 0 keyboard, 1 pad, 2 mouse.
+extern int bb_guide_CardDevice;
+
+void bb_guide_Init();
+
+// At the start of a course: the card opens on a profile that has never
+// finished a game (the games-played count is still 0).
+void bb_guide_CourseStarted();
+
+// Runs before the hole's update while the card is up: a fresh confirm press
+// (or click) closes it, and no press reaches the golfer meanwhile.
+void bb_guide_HoldPlay();
+
+// Runs right after the hole's update: opens the card when the pause screen
+// asked for it, then draws the pointers or the card over the whole picture
+// of the hole and its display (only the pause icon comes later).
+void bb_guide_Overlay();
+
+// The pointers alone: the flag while it is off screen, the ball while it is
+// off screen or hidden behind scenery. Nothing in screenshot mode.
+void bb_guide_DrawPointers();
+// The ball lies under a scenery sprite drawn after it.
+bool bb_guide_BallHidden();
+void bb_guide_DrawHelpCard();

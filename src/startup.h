@@ -1,0 +1,40 @@
+// What a start of the game is asked to do by its command line and
+// environment, before the host opens a window.
+#pragma once
+
+#include <string>
+
+struct bb_startup_Options {
+    enum Action { RUN, HELP, VERSION, USAGE_ERROR };
+    Action action = RUN;
+    // The score server chosen on the command line or in the environment;
+    // empty keeps the address the game was built with.
+    std::string scoreServer;
+    // The one line explaining a usage error, and whether the usage text
+    // follows it (not after a malformed address, which the line explains).
+    std::string error;
+    bool showUsage = true;
+};
+
+// Reads --help, --version and --score-server URL (or --score-server=URL);
+// envServer is BRAMBLEWICK_SCORE_SERVER (null or empty when unset). The
+// option beats the environment. Anything else is a usage error.
+bb_startup_Options bb_startup_Parse(int argc, const char* const* argv, const char* envServer);
+
+// http://host or http://host:port with a port of 1 to 65535, nothing after.
+bool bb_startup_ValidServer(const std::string& address);
+
+std::string bb_startup_Usage();
+std::string bb_startup_Version();
+
+// The folder the game loads its data from: "data" beside the executable.
+std::string bb_startup_DataFolder();
+
+// Runs the command line: prints help or version (exit 0), a usage error
+// (exit 2) or a missing data folder (exit 1) and returns the exit code; or
+// returns -1 when the game should start, with the chosen server in *server.
+int bb_startup_Prepare(int argc, const char* const* argv, std::string* server);
+
+// Points the game's score submissions at the chosen server; runs after the
+// shell's start-up values are set, which would otherwise overwrite it.
+void bb_startup_ApplyScoreServer(const std::string& server);

@@ -1,0 +1,372 @@
+// Finding the way: the help card of a new profile (when it opens, what it
+// shows, how it holds play and closes, the way back from the pause screen),
+// the pointers towards the flag and the ball, and a profile that stays the
+// design's byte for byte whatever the helps did.
+#include "play_fixture.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/guide.h"
+#include "shell/zump_profile.h"
+#include "shell/zump_screens.h"
+
+namespace {
+
+enum { KEY_ENTER = 13, KEY_ESCAPE = 27, KEY_X = 88, KEY_I = 73 };
+enum { FRAME_BALL = 3, FRAME_FLAG = 6, FRAME_POINTER = 7 };
+
+class GuideTest : public PlayTest {
+protected:
+    std::vector<const float*> Frames(int slot, int frame) const {
+        std::vector<const float*> out;
+        for (int n = 0; n < bb_zump_Bufferup; ++n)
+            if (Committed(n)[9] == 1 && Committed(n)[10] == slot && Committed(n)[13] == frame) out.push_back(Committed(n));
+        return out;
+    }
+    std::vector<const float*> Pointers() const { return Frames(1, FRAME_POINTER); }
+    // Whether the committed picture spells the text (spaces are not drawn).
+    static bool Shows(std::u16string text) {
+        text.erase(std::remove(text.begin(), text.end(), u' '), text.end());
+        return CommittedGlyphs().find(text) != std::u16string::npos;
+    }
+    // The dart drawn out from an icon, pointing along its own rotation.
+    const float* DartFrom(const float* icon) const {
+        for (const float* d : Pointers()) {
+            float degrees = -d[6];
+            if (std::fabs(d[11] - (icon[11] + bb_play_Sin(degrees) * 34)) < 0.01f &&
+                std::fabs(d[12] - (icon[12] - bb_play_Cos(degrees) * 34)) < 0.01f)
+                return d;
+        }
+        return nullptr;
+    }
+    static int IndexOf(const float* record) { return (int)((record - bb_zump_ZUMP_Buffer) / ZUMP_RECORD); }
+
+    void Tap(int key) {
+        Press(key);
+        Update();
+        Release(key);
+        Update();
+    }
+    // Choosing a course as the menu does, leaving the card as the game leaves it.
+    void OpenCourse(int course) {
+        bb_zump_ZUMP_GameType = course;
+        bb_zump_ZUMP_GameMode = 11;
+        Update();
+    }
+    // A returning player: one game finished, so no card.
+    void StartWithoutCard(int course = 1) {
+        bb_zump_ZUMP_Set[5] = 1;
+        OpenCourse(course);
+    }
+    // Puts the camera so that the screen's middle is at world pixel (x, y).
+    void LookAt(float x, float y) {
+        bb_zump_aimx = bb_zump_scrx = x - 400;
+        bb_zump_aimy = bb_zump_scry = y - 300;
+        plr[38] = 0;
+    }
+};
+
+struct FirstGameCase {
+    int gamesPlayed;
+    bool card;
+};
+
+TEST_F(GuideTest, CardOpensOnlyOnAProfileThatNeverFinishedAGame) {
+    const FirstGameCase cases[] = {{0, true}, {1, false}, {7, false}};
+    for (const FirstGameCase& c : cases) {
+        SCOPED_TRACE(c.gamesPlayed);
+        bbInit();
+        SetUp();
+        bb_zump_ZUMP_Set[5] = c.gamesPlayed;
+        OpenCourse(1);
+        Update();
+        EXPECT_EQ(bb_guide_HelpCard, c.card ? 1 : 0);
+        EXPECT_EQ(Shows(u"How to play"), c.card);
+        EXPECT_EQ(Shows(u"Each hole gives 9 thwacks."), c.card);
+        // The card is drawn above everything: after the display's thwack count.
+        if (c.card) {
+            EXPECT_GT(CommittedGlyphs().rfind(u"How to play"), CommittedGlyphs().rfind(u"9"));
+        }
+    }
+}
+
+struct DeviceCase {
+    int method;  // how the course was chosen
+    const char16_t* walk;
+    const char16_t* close;
+};
+
+TEST_F(GuideTest, CardShowsTheControlsOfTheDeviceInUse) {
+    const DeviceCase cases[] = {
+        {0, u"Walk with the arrow keys or W A S D.", u"Press Space to play"},
+        {1, u"Walk with the left stick or the d-pad.", u"Press "},  // then the pad's first button icon
+        {2, u"Hold the button and drag to walk.", u"Click to play"},
+    };
+    for (const DeviceCase& c : cases) {
+        SCOPED_TRACE(c.method);
+        bbInit();
+        SetUp();
+        bb_zump_KeyPadMouse = c.method;
+        OpenCourse(1);
+        Update();
+        EXPECT_TRUE(Shows(c.walk));
+        EXPECT_TRUE(Shows(c.close));
+        for (const DeviceCase& other : cases) {
+            if (other.method != c.method) {
+                EXPECT_FALSE(Shows(other.walk)) << "method " << other.method;
+            }
+        }
+    }
+    // Picking up the keyboard while the card is up turns it to the keyboard's controls.
+    Press(KEY_RIGHT);
+    Update();
+    Release(KEY_RIGHT);
+    Update();
+    EXPECT_TRUE(Shows(u"Walk with the arrow keys or W A S D."));
+    EXPECT_EQ(bb_zump_KeyPadMouse, 2) << "the game's own guess is left alone";
+}
+
+TEST_F(GuideTest, CardFitsEveryWindowShape) {
+    OpenCourse(1);
+    const int windows[][2] = {{800, 600}, {1280, 720}, {720, 1280}, {640, 300}};
+    for (const auto& win : windows) {
+        SCOPED_TRACE(std::to_string(win[0]) + "x" + std::to_string(win[1]));
+        bb_zump_FitScreen(win[0], win[1]);
+        Update();
+        ASSERT_EQ(bb_guide_HelpCard, 1);
+        const float w = (float)bb_zump_jscrw, h = (float)bb_zump_jscrh;
+        int glyphs = 0;
+        for (int n = 0; n < bb_zump_Bufferup; ++n) {
+            const float* r = Committed(n);
+            if (r[9] == 2 && r[1] == 255 && r[2] == 214) {  // the card's frame
+                EXPECT_GE(r[11], 0);
+                EXPECT_GE(r[12], 0);
+                EXPECT_LE(r[11] + r[13], w);
+                EXPECT_LE(r[12] + r[14], h);
+            }
+            if (r[9] == 1 && r[10] == 99) {
+                ++glyphs;
+                EXPECT_TRUE(r[11] >= 0 && r[11] <= w && r[12] >= 0 && r[12] <= h) << r[11] << "," << r[12];
+            }
+        }
+        EXPECT_GT(glyphs, 200);
+    }
+}
+
+TEST_F(GuideTest, CardHoldsTheGolferUntilAFreshConfirm) {
+    struct Closer {
+        const char* what;
+        int key;  // 0: a click
+    };
+    const Closer closers[] = {{"Space", KEY_SPACE}, {"Enter", KEY_ENTER}, {"X", KEY_X}, {"click", 0}};
+    for (const Closer& closer : closers) {
+        SCOPED_TRACE(closer.what);
+        bbInit();
+        SetUp();
+        // The press that chose the course is still held: it must not close the card.
+        Press(KEY_SPACE);
+        OpenCourse(1);
+        for (int n = 0; n < 10; ++n) Update();
+        Release(KEY_SPACE);
+        ASSERT_EQ(bb_guide_HelpCard, 1);
+        // Walking does nothing while the card is up.
+        float gx = plr[21], gy = plr[22];
+        Press(KEY_RIGHT);
+        for (int n = 0; n < 20; ++n) Update();
+        Release(KEY_RIGHT);
+        EXPECT_EQ(plr[21], gx);
+        EXPECT_EQ(plr[22], gy);
+        Update();
+        if (closer.key) {
+            Press(closer.key);
+            Update();
+            Release(closer.key);
+        } else {
+            MouseDown(700, 500);
+            Update();
+            MouseUp();
+        }
+        EXPECT_EQ(bb_guide_HelpCard, 0);
+        EXPECT_FALSE(Shows(u"How to play"));
+        EXPECT_EQ(plr[35], 0) << "the closing press starts no meter";
+        EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
+    }
+    // Play goes on as ever: the golfer walks.
+    Update();
+    float gx = plr[21];
+    Press(KEY_RIGHT);
+    for (int n = 0; n < 5; ++n) Update();
+    Release(KEY_RIGHT);
+    EXPECT_GT(plr[21], gx);
+}
+
+TEST_F(GuideTest, PauseScreenLabelsItsButtonsAndReopensTheCard) {
+    StartWithoutCard();
+    Update();
+    Tap(KEY_ESCAPE);
+    ASSERT_EQ(bb_zump_ZUMP_Paused, 1);
+    for (int n = 0; n < 40; ++n) Update();  // the column slides in
+    for (const char16_t* label : {u"End Game", u"Resume", u"Options", u"How to play"}) EXPECT_TRUE(Shows(label)) << label;
+    // The labels sit beside their buttons, which slide in with them.
+    EXPECT_EQ(bb_guide_HelpCard, 0);
+
+    Tap(KEY_I);
+    EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
+    EXPECT_EQ(bb_guide_HelpCard, 1);
+    EXPECT_EQ(bb_zump_ZUMP_HelpAsked, 0);
+    EXPECT_TRUE(Shows(u"Each hole gives 9 thwacks."));
+    EXPECT_TRUE(Pointers().empty()) << "no pointers under the card";
+    Update();
+    Tap(KEY_SPACE);
+    EXPECT_EQ(bb_guide_HelpCard, 0);
+
+    // The entry reacts to a click as well.
+    Tap(KEY_ESCAPE);
+    for (int n = 0; n < 40; ++n) Update();
+    MouseDown(bb_zump_ZUMP_MenuPos[41] + 20, (float)bb_zump_jscrh / 2 + 200);
+    Update();
+    MouseUp();
+    Update();
+    EXPECT_EQ(bb_guide_HelpCard, 1);
+    EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
+}
+
+TEST_F(GuideTest, FlagPointerWhileTheFlagIsOffScreen) {
+    StartWithoutCard();
+    const float fx = PLAY_CELL * plr[11], fy = PLAY_CELL * plr[12] - 8 - PLAY_CELL;
+    // Looking at the flag: no pointer to it (the hole's own flag alone).
+    LookAt(fx, fy);
+    Update();
+    EXPECT_EQ(Frames(1, FRAME_FLAG).size(), 1u);
+
+    struct Where {
+        float dx, dy;      // where the screen's middle looks, from the flag
+        float degrees;     // direction of the flag from the middle
+        float px, py;      // where the pointer's icon sits (the inset frame)
+    };
+    // The screen is 800 x 600; the frame is 60 in from the left, top and
+    // bottom and 100 from the right.
+    const Where cases[] = {
+        {-1000, 0, 90, 800 - 100, 300},       // flag to the right
+        {1000, 0, 270, 60, 300},              // to the left
+        {0, 1000, 0, 400, 60},                // above
+        {0, -1000, 180, 400, 540},            // below
+        {-1000, -1000, 135, 400 + 240, 540},  // down and right: the bottom edge comes first
+    };
+    for (const Where& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        LookAt(fx + c.dx, fy + c.dy);
+        Update();
+        std::vector<const float*> flags = Frames(1, FRAME_FLAG);
+        ASSERT_EQ(flags.size(), 2u) << "the hole's own flag and the pointer's";
+        const float* icon = flags[1];
+        EXPECT_NEAR(icon[11], c.px, 0.5f);
+        EXPECT_NEAR(icon[12], c.py, 0.5f);
+        const float* dart = DartFrom(icon);
+        ASSERT_NE(dart, nullptr);
+        EXPECT_NEAR(std::fmod(-dart[6] + 720, 360.0f), c.degrees, 0.01f);
+        // Above everything: after the head-up display.
+        EXPECT_GT(IndexOf(dart), IndexOf(Frames(PLAY_IMG_BUTTON, 0).back()));
+    }
+
+    // Never in screenshot mode, while the hole ends, or on the pause screen.
+    LookAt(fx + 1000, fy);
+    bb_zump_ZUMP_ScreenshotMode = 1;
+    Update();
+    EXPECT_TRUE(Pointers().empty()) << "screenshot mode";
+    bb_zump_ZUMP_ScreenshotMode = 0;
+    Tap(KEY_ESCAPE);
+    EXPECT_EQ(bb_zump_ZUMP_Paused, 1);
+    EXPECT_TRUE(Pointers().empty()) << "paused";
+    Tap(KEY_ESCAPE);
+    EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
+    EXPECT_FALSE(Pointers().empty());
+    plr[67] = 1;
+    plr[54] = PLAY_MISSED;
+    Update();
+    EXPECT_TRUE(Pointers().empty()) << "hole ending";
+}
+
+TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
+    StartWithoutCard();
+    const float bx = plr[8], by = plr[9] - 8;
+    const float fx = PLAY_CELL * plr[11], fy = PLAY_CELL * plr[12] - 8 - PLAY_CELL;
+    // Ball and flag both in view: nothing.
+    LookAt(bx, by);
+    Update();
+    if (std::fabs(fx - bx) < 380 && std::fabs(fy - by) < 280) {
+        EXPECT_TRUE(Pointers().empty());
+    }
+
+    // The ball far to the left of the screen: a pointer with the ball as its
+    // icon, drawn at two and a half times the ball's size.
+    LookAt(bx + 2000, by);
+    Update();
+    std::vector<const float*> balls;
+    for (const float* r : Frames(1, FRAME_BALL))
+        if (r[4] == 2.5f) balls.push_back(r);
+    ASSERT_EQ(balls.size(), 1u);
+    EXPECT_NEAR(balls[0][11], 60, 0.5f);
+    EXPECT_NEAR(balls[0][12], 300, 20);
+
+    // In view but under a tree two rows below: the ball over everything and
+    // the dart coming down on it.
+    LookAt(bx, by);
+    int x = (int)std::floor(plr[1] + 0.5f), y = (int)std::ceil(plr[2]) + 2;
+    bb_zump_grid[bb_world_Cell(x, y)] = 21;
+    Update();
+    EXPECT_TRUE(bb_guide_BallHidden());
+    std::vector<const float*> darts = Pointers();
+    const float* dart = nullptr;
+    for (const float* d : darts)
+        if (d[6] == 180) dart = d;
+    ASSERT_NE(dart, nullptr);
+    EXPECT_NEAR(dart[11], plr[8] - bb_zump_scrx, 0.01f);
+    EXPECT_NEAR(dart[12], plr[9] - bb_zump_scry - 8 - 34, 0.01f);
+    const float* top = Frames(1, FRAME_BALL).back();
+    EXPECT_LT(IndexOf(top), IndexOf(dart));
+    EXPECT_GT(IndexOf(top), IndexOf(Frames(PLAY_IMG_BUTTON, 0).back()));
+
+    // A tree in the ball's own row or above it does not hide it.
+    bb_zump_grid[bb_world_Cell(x, y)] = 0;
+    bb_zump_grid[bb_world_Cell(x, (int)std::floor(plr[2]) - 1)] = 21;
+    Update();
+    EXPECT_FALSE(bb_guide_BallHidden());
+}
+
+TEST_F(GuideTest, ProfileStaysByteForByteWhateverTheHelpsDid) {
+    for (int games : {0, 4}) {
+        SCOPED_TRACE(games);
+        // A profile as the design saves it, after a few games or none.
+        bbInit();
+        bb_zump_ZUMP_GameNum = 525;
+        bb_zump_SetDefaults();
+        bb_zump_ZUMP_Set[5] = games;
+        for (int g = 1; g <= 9; ++g) bb_zump_ZUMP_Score[20 * g] = 10 * g;
+        bb_zump_ZUMP_UserIDA = 20261212;
+        bb_zump_ZUMP_UserIDB = 123456789;
+        bb_zump_Save();
+        const String design = host.state;
+        SetUp();  // creation loads the profile
+        // Every help once: the card (for a new profile) or the pause screen's
+        // way back to it, the flag pointer and the ball pointer.
+        OpenCourse(2);
+        Update();
+        EXPECT_EQ(bb_guide_HelpCard, games == 0 ? 1 : 0);
+        Tap(KEY_SPACE);
+        Tap(KEY_ESCAPE);
+        for (int n = 0; n < 40; ++n) Update();
+        Tap(KEY_I);
+        Update();
+        Tap(KEY_SPACE);
+        EXPECT_EQ(bb_guide_HelpCard, 0);
+        LookAt(plr[8] + 3000, plr[9] + 3000);
+        Update();
+        EXPECT_EQ(Pointers().size(), 2u);
+        bb_zump_Save();
+        EXPECT_EQ(host.state, design);
+    }
+}
+
+}  // namespace
