@@ -122,6 +122,8 @@ int bb_app_SaveState(const String& state) {
     return 0;
 }
 
+void bb_app_KeepStateCopy() { bb_app__game->KeepStateCopy(); }
+
 int bb_app_GetDate(Array<int>& date) {
     bb_app__game->GetDate(date);
     return 0;

@@ -65,6 +65,9 @@ int bb_app_SetUpdateRate(int hertz);
 int bb_app_Millisecs();
 String bb_app_LoadState();
 int bb_app_SaveState(const String& state);
+// The state just loaded did not load whole: the host keeps a copy of its file
+// before the next save replaces it.
+void bb_app_KeepStateCopy();
 int bb_app_GetDate(Array<int>& date);
 Array<int> bb_app_GetDate2();
 int bb_app_DeviceWidth();
