@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,7 +128,9 @@ inline Bytes ReadFile(const std::string& path) {
 
 // The committed Ogg Vorbis fixtures beside this file.
 inline std::string FixturePath(const char* name) {
-    std::string here = __FILE__;
+    // A compiler cache may name this file relative to the build folder, where
+    // the tests run.
+    std::string here = std::filesystem::absolute(__FILE__).string();
     return here.substr(0, here.rfind('/')) + "/fixtures/" + name;
 }
 

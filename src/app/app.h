@@ -56,7 +56,7 @@ extern BBGame* bb_app__game;
 extern int bb_app__updateRate;
 extern int bb_app__devWidth;
 extern int bb_app__devHeight;
-extern Array<c_DisplayMode*> bb_app__displayModes;
+extern Array<c_DisplayMode*>& bb_app__displayModes;
 extern c_DisplayMode* bb_app__desktopMode;
 
 void bb_app_Init();
