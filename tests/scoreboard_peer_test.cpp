@@ -221,16 +221,17 @@ TEST_F(ScorePeer, ConfirmationsToASilentServerLeaveNothingBehind) {
     const int threads = ProcSelfCount("task"), files = ProcSelfCount("fd");
 
     for (int i = 0; i < 100; ++i) {
+        c_HttpRequest* before = game.m_http;
         bb_zump_ZUMP_CanSend = 1;
         game.p_SendScores(0);
-        ASSERT_EQ(bb_zump_ZUMP_CanSend, 0);
-        for (int pass = 0; pass < 3; ++pass) {
-            bb_asyncevent_UpdateAsyncEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(bb_zump_ZUMP_CanSend, 0) << i;
+        // The one given up winds down within a few updates, long before a
+        // player could confirm a name again.
+        if (before && before != game.m_http) {
+            ASSERT_TRUE(PumpUntil([&] { return before->p_Done(); })) << i;
         }
-        // At worst a few given-up requests still wind down beside the new one.
-        ASSERT_LE(ProcSelfCount("task"), threads + 8) << i;
-        ASSERT_LE(ProcSelfCount("fd"), files + 4) << i;
+        ASSERT_LE(ProcSelfCount("task"), threads + 2) << i;
+        ASSERT_LE(ProcSelfCount("fd"), files + 2) << i;
     }
     // In the end only the last one is left, waiting on its one connection.
     EXPECT_TRUE(PumpUntil([&] { return ProcSelfCount("task") <= threads + 1 && ProcSelfCount("fd") <= files + 1; }))
