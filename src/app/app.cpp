@@ -16,6 +16,11 @@ int bb_app__devHeight;
 Array<c_DisplayMode*> bb_app__displayModes;
 c_DisplayMode* bb_app__desktopMode;
 
+namespace {
+bool g_frameOnScreen;  // the last drawn picture is still what the window shows
+bool g_frameKept;      // the current render drew nothing
+}  // namespace
+
 void bb_app_Init() {
     bb_app__game = BBGame::_game;
     bb_app__app = nullptr;
@@ -25,6 +30,8 @@ void bb_app_Init() {
     bb_app__devHeight = 0;
     bb_app__displayModes.clear();
     bb_app__desktopMode = nullptr;
+    g_frameOnScreen = false;
+    g_frameKept = false;
 }
 
 // ---- Application ----
@@ -73,6 +80,7 @@ void c_GameDelegate::UpdateGame() {
 }
 
 void c_GameDelegate::RenderGame() {
+    g_frameKept = false;
     bb_app_ValidateDeviceWindow(true);
     int mode = m_graphics->BeginRender();
     if (mode != 0) {
@@ -105,6 +113,8 @@ void c_GameDelegate::MotionEvent(int event, int data, float x, float y, float z)
     m_input->p_MotionEvent(event, data, x, y, z);
 }
 void c_GameDelegate::DiscardGraphics() { m_graphics->DiscardGraphics(); }
+void c_GameDelegate::InvalidateFrame() { bb_app_InvalidateFrame(); }
+bool c_GameDelegate::FrameChanged() { return !g_frameKept; }
 
 // ---- Application functions ----
 
@@ -181,3 +191,8 @@ c_DisplayMode* bb_app_EnumDisplayModes() {
 c_DisplayMode* bb_app_DesktopMode() { return bb_app__desktopMode; }
 
 void bb_app_EndApp() { bbError(String()); }
+
+void bb_app_InvalidateFrame() { g_frameOnScreen = false; }
+bool bb_app_FrameOnScreen() { return g_frameOnScreen; }
+void bb_app_KeepFrame() { g_frameKept = true; }
+void bb_app_FrameDrawn() { g_frameOnScreen = true; }

@@ -48,6 +48,11 @@ int bb_graphics_EndRender() {
     return 0;
 }
 
+int bb_graphics_Cls(float r, float g, float b) {
+    bb_graphics_renderDevice->Cls(r, g, b);
+    return 0;
+}
+
 int bb_graphics_SetColor(float r, float g, float b) {
     c_GraphicsContext* ctx = bb_graphics_context;
     ctx->m_colorR = r;

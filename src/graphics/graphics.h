@@ -63,6 +63,8 @@ int bb_graphics_SetGraphicsDevice(gxtkGraphics* device);
 int bb_graphics_BeginRender();
 int bb_graphics_EndRender();
 
+// Fills the whole window with an opaque colour (components 0 to 255).
+int bb_graphics_Cls(float r, float g, float b);
 int bb_graphics_SetColor(float r, float g, float b);
 int bb_graphics_SetAlpha(float alpha);
 int bb_graphics_SetBlend(int blend);

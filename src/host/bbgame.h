@@ -48,6 +48,12 @@ public:
         (void)event, (void)data, (void)x, (void)y, (void)z;
     }
     virtual void DiscardGraphics() {}
+    // The window's picture may be lost or out of date (exposed, resized,
+    // re-created, refocused): the next render must draw it whole.
+    virtual void InvalidateFrame() {}
+    // False when the last render left the picture on screen unchanged, so
+    // there is nothing new to swap in.
+    virtual bool FrameChanged() { return true; }
 };
 
 class BBGame {
@@ -102,6 +108,8 @@ public:
     virtual void TouchEvent(int event, int data, float x, float y);
     virtual void MotionEvent(int event, int data, float x, float y, float z);
     virtual void DiscardGraphics();
+    virtual void InvalidateFrame();
+    virtual bool FrameChanged();
 
 protected:
     template <typename Call>
