@@ -17,6 +17,23 @@ int c_Image::m_DefaultFlags = 0;
 // Degrees to radians, in single precision.
 static const float D2R = 0.0174532924f;
 
+// Surfaces by the file they were loaded from: a sheet loaded again (the same
+// file cut into other frames) shares the surface of the first load.
+struct LoadedSurface {
+    String path;
+    gxtkSurface* surface;
+};
+static Array<LoadedSurface> loadedSurfaces;
+
+static gxtkSurface* loadSurfaceOnce(const String& path) {
+    String file = bb_data_FixDataPath(path);
+    for (const LoadedSurface& loaded : loadedSurfaces)
+        if (loaded.path == file) return loaded.surface;
+    gxtkSurface* surface = bb_graphics_device->LoadSurface(file);
+    if (surface) loadedSurfaces.push_back({file, surface});
+    return surface;
+}
+
 void bb_graphics_Init() {
     if (!bb_graphics_context) bb_graphics_context = new c_GraphicsContext();
     *bb_graphics_context = c_GraphicsContext();
@@ -24,6 +41,7 @@ void bb_graphics_Init() {
     bb_graphics_device = nullptr;
     bb_graphics_renderDevice = nullptr;
     c_Image::m_DefaultFlags = 0;
+    loadedSurfaces.clear();
 }
 
 int bb_graphics_SetGraphicsDevice(gxtkGraphics* device) {
@@ -269,14 +287,14 @@ int bb_graphics_DrawImage2(c_Image* image, float x, float y, float rotation, flo
 
 c_Image* bb_graphics_LoadImage(const String& path, int frameCount, int flags) {
     if (!bb_graphics_device) return nullptr;
-    gxtkSurface* surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
+    gxtkSurface* surface = loadSurfaceOnce(path);
     if (!surface) return nullptr;
     return (new c_Image())->p_Init(surface, frameCount, flags);
 }
 
 c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount, int flags) {
     if (!bb_graphics_device) return nullptr;
-    gxtkSurface* surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
+    gxtkSurface* surface = loadSurfaceOnce(path);
     if (!surface) return nullptr;
     return (new c_Image())->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount, flags, nullptr, 0, 0,
                                    surface->Width(), surface->Height());
