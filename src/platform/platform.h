@@ -21,6 +21,12 @@ void plat_OpenUrl(const std::string& url);
 // Blocks the calling thread for the given milliseconds.
 void plat_SleepMs(int milliseconds);
 
+// Hands the whole pages inside a block back to the system, which maps them
+// again as fresh zero pages when next touched; returns the cleared range
+// [*first, *last), empty when the call failed or no whole page fits. Only
+// for anonymous memory: zero-initialised globals and heap blocks.
+void plat_ReleasePages(void* block, size_t bytes, unsigned char** first, unsigned char** last);
+
 // Process services: signals, locale, raw output and exit.
 enum { PLAT_SIGNAL_SEGV, PLAT_SIGNAL_ILL, PLAT_SIGNAL_FPE, PLAT_SIGNAL_OTHER };
 // Routes SIGSEGV, SIGILL and SIGFPE to the handler, which receives one of the

@@ -6,6 +6,8 @@
 #include <clocale>
 #include <csignal>
 #include <ctime>
+#include <cstdint>
+#include <sys/mman.h>
 #include <unistd.h>
 
 std::string plat_ExecutableDir() {
@@ -15,6 +17,15 @@ std::string plat_ExecutableDir() {
     std::string path(buf, (size_t)n);
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+void plat_ReleasePages(void* block, size_t bytes, unsigned char** first, unsigned char** last) {
+    uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+    uintptr_t from = ((uintptr_t)block + page - 1) & ~(page - 1);
+    uintptr_t to = ((uintptr_t)block + bytes) & ~(page - 1);
+    if (from >= to || madvise((void*)from, to - from, MADV_DONTNEED) != 0) from = to = (uintptr_t)block;
+    *first = (unsigned char*)from;
+    *last = (unsigned char*)to;
 }
 
 void plat_SleepMs(int milliseconds) {
