@@ -117,6 +117,8 @@ void ClearTable(void* table, size_t bytes) {
 }  // namespace
 
 void bb_world_Init() {
+    // A hole's generation writes across the whole grid the first time.
+    plat_PreferLargePages(bb_zump_grid, sizeof bb_zump_grid);
     ClearTable(bb_zump_grid, sizeof bb_zump_grid);
     std::memset(bb_zump_plr, 0, sizeof bb_zump_plr);
     std::memset(bb_zump_obj, 0, sizeof bb_zump_obj);

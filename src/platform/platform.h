@@ -26,6 +26,9 @@ void plat_SleepMs(int milliseconds);
 // [*first, *last), empty when the call failed or no whole page fits. Only
 // for anonymous memory: zero-initialised globals and heap blocks.
 void plat_ReleasePages(void* block, size_t bytes, unsigned char** first, unsigned char** last);
+// Asks for a large table to be backed by large pages where the system allows
+// it, so filling it takes a few page faults instead of thousands.
+void plat_PreferLargePages(void* block, size_t bytes);
 
 // Process services: signals, locale, raw output and exit.
 enum { PLAT_SIGNAL_SEGV, PLAT_SIGNAL_ILL, PLAT_SIGNAL_FPE, PLAT_SIGNAL_OTHER };
