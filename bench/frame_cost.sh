@@ -63,7 +63,7 @@ ticks() {
   done | awk '{s[$1]+=$2} END {printf "%d %d %d %d\n", s["main"]+0, s["llvmpipe"]+0, s["audio"]+0, s["other"]+0}'
 }
 
-# Measures $2 seconds of process $1: "% main llvmpipe audio other total".
+# Measures $2 seconds of process $1: "% main llvmpipe audio other total start end".
 cpu_over() {
   local before after
   before=$(ticks "$1")
@@ -74,7 +74,7 @@ cpu_over() {
   echo "$before $after $t0 $t1" | awk -v hz="$hz" '{
     wall = $10 - $9;
     for (i = 1; i <= 4; ++i) { d[i] = ($(i + 4) - $i) / hz / wall * 100; total += d[i] }
-    printf "%.1f %.1f %.1f %.1f %.1f\n", d[1], d[2], d[3], d[4], total }'
+    printf "%.1f %.1f %.1f %.1f %.1f %s %s\n", d[1], d[2], d[3], d[4], total, $9, $10 }'
 }
 
 memory() {
@@ -82,11 +82,22 @@ memory() {
     /proc/"$1"/smaps_rollup
 }
 
-report_cpu() {  # label, "main llvm audio other total", floor total
-  echo "$2" | awk -v label="$1" -v floor="$3" '{
-    ratio = floor > 0 ? sprintf("%.2fx floor", $5 / floor) : "-";
-    printf "  %-28s %6.1f%% of a core (main %.1f, llvmpipe %.1f, audio %.1f, other %.1f)  %s\n",
-           label, $5, $1, $2, $3, $4, ratio }'
+# Milliseconds of CPU per frame shown: the cpu_over line $1 and the frames shown in its window.
+ms_per_frame() {
+  local frames
+  frames=$(echo "$1" | awk '{print $6, $7}' | (read -r from to; awk -v from="$from" -v to="$to" \
+    '$1 == "S" && $2 >= from && $2 <= to { n++ } END { print n + 0 }' "$work/frames.log"))
+  echo "$1 $frames" | awk '{ if ($8 > 0) printf "%.2f", $5 / 100 * ($7 - $6) * 1000 / $8; else print "-" }'
+}
+
+# label, cpu_over line, ms per frame, floor ms per frame: % of a core by thread,
+# and the CPU per frame shown beside the floor program's.
+report_cpu() {
+  echo "$2" | awk -v label="$1" -v ms="$3" -v floor="$4" '{
+    per = ms == "-" ? "no frames shown" : sprintf("%s ms a frame", ms);
+    if (ms != "-" && floor > 0) per = per sprintf(" = %.2fx floor", ms / floor);
+    printf "  %-28s %6.1f%% of a core (main %.1f, llvmpipe %.1f, audio %.1f, other %.1f), %s\n",
+           label, $5, $1, $2, $3, $4, per }'
 }
 
 press() {
@@ -96,13 +107,14 @@ press() {
   sleep 0.25
 }
 
-floor_cpu() {  # plain, textured, seconds, [--fullscreen]: "cpu-line|fps"
+floor_cpu() {  # plain, textured, seconds, [--fullscreen]: "cpu-line|fps|ms a frame"
   "$floor" --plain "$1" --textured "$2" --seconds "$(( $3 + 2 ))" ${4:-} >"$work/floor.out" &
   local fp=$!
   sleep 1
   local c; c=$(cpu_over "$fp" "$3")
   wait "$fp"
-  echo "$c|$(awk '{print $4}' "$work/floor.out")"
+  local fps; fps=$(awk '{print $4}' "$work/floor.out")
+  echo "$c|$fps|$(echo "$c $fps" | awk '{ printf "%.2f", $5 / 100 * 1000 / $8 }')"
 }
 
 start_game() {
@@ -159,24 +171,27 @@ echo "Frame cost, $(date -u +%FT%TZ), $secs s per scene, $(nproc) cores"
 echo "Floor program (plain GL, same window, same fill per frame):"
 floor_menu=$(floor_cpu 1 2.4 "$secs")
 floor_play=$(floor_cpu 1 4 "$secs")
-report_cpu "menu fill (1 + 2.4 textured)" "${floor_menu%|*}" 0
-report_cpu "play fill (1 + 4 textured)" "${floor_play%|*}" 0
-fm=$(echo "${floor_menu%|*}" | awk '{print $5}')
-fpl=$(echo "${floor_play%|*}" | awk '{print $5}')
+fm=${floor_menu##*|}
+fpl=${floor_play##*|}
+report_cpu "menu fill (1 + 2.4 textured)" "${floor_menu%%|*}" "$fm" 0
+report_cpu "play fill (1 + 4 textured)" "${floor_play%%|*}" "$fpl" 0
 
 echo "Game:"
 start_game
-report_cpu "menu at rest" "$(cpu_over "$pid" "$secs")" "$fm"
+c=$(cpu_over "$pid" "$secs")
+report_cpu "menu at rest" "$c" "$(ms_per_frame "$c")" "$fm"
 echo "  memory at menu: $(memory "$pid")"
 enter_course
 sleep 3  # the camera settles on the first hole
-report_cpu "play, standing still" "$(cpu_over "$pid" "$secs")" "$fpl"
+c=$(cpu_over "$pid" "$secs")
+report_cpu "play, standing still" "$c" "$(ms_per_frame "$c")" "$fpl"
 echo "  memory in play: $(memory "$pid")"
 quit_game
 
 # Five course starts; each one's ball flight is measured too.
 gaps=""
 flight=(0 0 0 0 0)
+flight_ms=""
 for n in 1 2 3 4 5; do
   start_game
   enter_course
@@ -186,9 +201,11 @@ for n in 1 2 3 4 5; do
   thwack
   c=$(cpu_over "$pid" 1.5)
   flight=($(echo "${flight[*]} $c" | awk '{for (i = 1; i <= 5; ++i) printf "%s ", $i + $(i + 5)}'))
+  flight_ms="$flight_ms $(ms_per_frame "$c")"
   quit_game
 done
-report_cpu "play, ball flying (5 x 1.5 s)" "$(echo "${flight[*]}" | awk '{for (i = 1; i <= 5; ++i) printf "%.1f ", $i / 5}')" "$fpl"
+report_cpu "play, ball flying (5 x 1.5 s)" "$(echo "${flight[*]}" | awk '{for (i = 1; i <= 5; ++i) printf "%.1f ", $i / 5}')" \
+  "$(echo "$flight_ms" | awk '{ for (i = 1; i <= NF; ++i) if ($i != "-") { s += $i; n++ } if (n) printf "%.2f", s / n; else print "-" }')" "$fpl"
 echo "  longest frame-loop pause after choosing a course, 5 starts (ms):$gaps"
 
 # Full screen: F11 on the menu, then play while the golfer walks to and fro.
@@ -206,4 +223,5 @@ t1=$(date +%s.%N)
 echo "  full screen 1280x720, play while walking: $(swap_rate "$t0" "$t1") frames shown per second"
 quit_game
 floor_full=$(floor_cpu 1 4 "$secs" --fullscreen)
-echo "  floor program, full screen, play fill: ${floor_full#*|} frames per second"
+fps_full=${floor_full#*|}
+echo "  floor program, full screen, play fill: ${fps_full%|*} frames per second"

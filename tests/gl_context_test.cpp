@@ -130,7 +130,7 @@ TEST_F(Drawing, NothingCarriesOverFromThePreviousFrame) {
 }
 
 // A loaded image keeps its pixels only in the texture: the file is decoded
-// again when needed. Two loads of one file share one surface; the images
+// again when needed (a new window, a released texture). Two loads of one file share one surface; the images
 // still have their sizes and frames, and writing into the surface keeps the
 // file's pixels around the written block.
 TEST_F(Drawing, LoadedImagesKeepNoPixelsAndShareTheirFile) {
@@ -148,6 +148,13 @@ TEST_F(Drawing, LoadedImagesKeepNoPixelsAndShareTheirFile) {
 
     Frame([&] { bb_graphics_DrawImage(sheet, 0, 0, 1); });
     EXPECT_EQ(Pixel(0, 0), GREEN);
+    EXPECT_EQ(surface->data, nullptr);
+    // A released texture is made again from the file by the next draw.
+    bb_graphics_ReleaseImageTexture(whole);
+    EXPECT_EQ(surface->seq, -1);
+    Frame([&] { bb_graphics_DrawImage(sheet, 0, 0, 1); });
+    EXPECT_EQ(Pixel(0, 0), GREEN);
+    EXPECT_EQ(Pixel(4, 0), 0xFF0000FFu);  // beside the 4-pixel frame: the clear
     EXPECT_EQ(surface->data, nullptr);
 
     // halves.png is RGB, which takes no writes; an RGBA file does.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "graphics/graphics.h"
 #include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "game/world.h"
@@ -205,6 +206,9 @@ int c_MyGame::p_LoadScreen() {
         bb_zump_PlaySFX(96);
     } else if (step == kLastLoadStep) {
         bb_zump_ZUMP_Loader = 0;
+        // Only the loading screen draws the assembling logo (slot 96 shares
+        // its file): its 4 MB texture need not stay.
+        bb_graphics_ReleaseImageTexture(bb_zump_ZUMP_Img[95]);
     }
     for (const LoadStep& s : kLoadSteps) {
         if (s.step != step) continue;

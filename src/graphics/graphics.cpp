@@ -300,6 +300,11 @@ c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHei
                                    surface->Width(), surface->Height());
 }
 
+int bb_graphics_ReleaseImageTexture(c_Image* image) {
+    if (image && image->m_surface) image->m_surface->ReleaseTexture();
+    return 0;
+}
+
 c_Image* c_Image::p_Init(gxtkSurface* surface, int frameCount, int flags) {
     if (m_surface) bbError(u"Image already initialized");
     if (frameCount < 1) bbError(u"Image frame outside surface");

@@ -66,6 +66,12 @@ bool gxtkSurface::Redecode() {
     return true;
 }
 
+void gxtkSurface::ReleaseTexture() {
+    if (file.empty() || seq == -1 || seq != _glfwGraphicsSeq) return;
+    glDeleteTextures(1, &texture);
+    seq = -1;
+}
+
 void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pitch) {
     if (format != GL_RGBA) return;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) return;

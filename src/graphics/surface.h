@@ -28,6 +28,9 @@ public:
     void SetData(unsigned char* pixels, int width, int height, int depth);
     // Decodes the pixels from the surface's file again; false when that fails.
     bool Redecode();
+    // Lets go of the texture of a surface loaded from a file; a later draw
+    // makes it again from the file. Other surfaces keep theirs.
+    void ReleaseTexture();
     // Writes a block of 0xAARRGGBB ints into an RGBA surface, premultiplied.
     void SetSubData(int x, int y, int w, int h, const int* src, int pitch);
     void Bind();
