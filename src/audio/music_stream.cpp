@@ -52,8 +52,9 @@ bool gxtkMusicStream::Fill(unsigned int buffer) {
 void gxtkMusicStream::Start(unsigned int source) {
     if (!vorbis) return;
     if (!buffers[0]) alGenBuffers(BUFFERS, buffers);
-    for (unsigned int buffer : buffers)
-        if (buffer && Fill(buffer)) alSourceQueueBuffers(source, 1, &buffer);
+    queuedOnce = 0;
+    while (queuedOnce < FIRST_BUFFERS && buffers[queuedOnce] && Fill(buffers[queuedOnce]))
+        alSourceQueueBuffers(source, 1, &buffers[queuedOnce++]);
 }
 
 void gxtkMusicStream::Pump(unsigned int source, bool playing) {
@@ -65,6 +66,8 @@ void gxtkMusicStream::Pump(unsigned int source, bool playing) {
         alSourceUnqueueBuffers(source, 1, &buffer);
         if (buffer && Fill(buffer)) alSourceQueueBuffers(source, 1, &buffer);
     }
+    if (queuedOnce < BUFFERS && buffers[queuedOnce] && Fill(buffers[queuedOnce]))
+        alSourceQueueBuffers(source, 1, &buffers[queuedOnce++]);
     ALint queued = 0, state = AL_STOPPED;
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     alGetSourcei(source, AL_SOURCE_STATE, &state);

@@ -1,7 +1,7 @@
 // The tune played in slices. Its Ogg Vorbis file stays open and is decoded a
 // slice at a time into a short queue of OpenAL buffers on the music channel's
-// source, so starting a tune costs a few slices instead of the whole tune,
-// and a playing tune holds four slices (3/4 s at 44.1 kHz) of samples.
+// source. Starting a tune decodes two slices instead of the whole tune; the
+// queue then grows by a slice an update to eight (1.5 s at 44.1 kHz).
 #pragma once
 
 #include <cstdio>
@@ -10,7 +10,7 @@ struct stb_vorbis;
 
 class gxtkMusicStream {
 public:
-    enum { BUFFERS = 4, SLICE_FRAMES = 8192 };
+    enum { BUFFERS = 8, FIRST_BUFFERS = 2, SLICE_FRAMES = 8192 };
 
     gxtkMusicStream() {}
     ~gxtkMusicStream();
@@ -23,8 +23,9 @@ public:
     bool Open(FILE* file, bool loop);
     // Queues the first slices on a stopped source whose queue is empty.
     void Start(unsigned int source);
-    // Refills the slices the source has played. A source that ran dry while
-    // the tune goes on (the loop stalled) is started again when `playing`.
+    // Refills the slices the source has played and adds one more while the
+    // queue is short. A source that ran dry while the tune goes on (the loop
+    // stalled) is started again when `playing`.
     void Pump(unsigned int source, bool playing);
     // Takes every buffer off the (stopped) source and closes the file.
     void Close(unsigned int source);
@@ -39,5 +40,6 @@ private:
     int channels = 0;
     int hertz = 0;
     unsigned int buffers[BUFFERS] = {};
+    int queuedOnce = 0;  // buffers put in the queue since the start
     short pcm[SLICE_FRAMES * 2] = {};
 };
