@@ -252,6 +252,7 @@ static void OnGlfwError(int error, const char* description) {
 }
 
 void bbStartRuntime(int, const char**) {
+    plat_ReturnLargeBlocks();
     bbInstallSignalHandlers();
     plat_SetCharLocale();
     bbInit();

@@ -26,6 +26,10 @@ void plat_SleepMs(int milliseconds);
 // [*first, *last), empty when the call failed or no whole page fits. Only
 // for anonymous memory: zero-initialised globals and heap blocks.
 void plat_ReleasePages(void* block, size_t bytes, unsigned char** first, unsigned char** last);
+// Makes the allocator give every large block (decoded images, textures)
+// memory of its own that goes back to the system when the block is freed,
+// instead of keeping it for later once blocks of that size have come and gone.
+void plat_ReturnLargeBlocks();
 // Asks for a large table to be backed by large pages where the system allows
 // it, so filling it takes a few page faults instead of thousands.
 void plat_PreferLargePages(void* block, size_t bytes);

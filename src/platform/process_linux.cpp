@@ -7,6 +7,7 @@
 #include <csignal>
 #include <ctime>
 #include <cstdint>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,6 +27,12 @@ void plat_ReleasePages(void* block, size_t bytes, unsigned char** first, unsigne
     if (from >= to || madvise((void*)from, to - from, MADV_DONTNEED) != 0) from = to = (uintptr_t)block;
     *first = (unsigned char*)from;
     *last = (unsigned char*)to;
+}
+
+void plat_ReturnLargeBlocks() {
+    // A fixed threshold also stops the allocator from raising it after each
+    // large free, which would put the next large blocks on the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
 void plat_PreferLargePages(void* block, size_t bytes) {
