@@ -272,11 +272,7 @@ int gxtkAudio::StopMusic() { return StopChannel(MUSIC_CHANNEL); }
 int gxtkAudio::PauseMusic() { return PauseChannel(MUSIC_CHANNEL); }
 int gxtkAudio::ResumeMusic() { return ResumeChannel(MUSIC_CHANNEL); }
 
-int gxtkAudio::MusicState() {
-    // A tune whose source ran dry between two updates is still playing.
-    UpdateMusic();
-    return ChannelState(MUSIC_CHANNEL);
-}
+int gxtkAudio::MusicState() { return ChannelState(MUSIC_CHANNEL); }
 
 int gxtkAudio::UpdateMusic() {
     gxtkChannel& music = channels[MUSIC_CHANNEL];
