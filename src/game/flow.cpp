@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "graphics/graphics.h"
 #include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "game/world.h"
+#include "graphics/graphics.h"
 #include "net/asyncevent.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_name.h"

@@ -92,8 +92,8 @@ int bb_graphics_DrawImage(c_Image* image, float x, float y, int frame);
 int bb_graphics_DrawImage2(c_Image* image, float x, float y, float rotation, float scaleX, float scaleY, int frame);
 
 c_Image* bb_graphics_LoadImage(const String& path, int frameCount, int flags);
+c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount, int flags);
 // Frees the texture memory of an image that will not be drawn for a long
 // time, if its pixels can be read from its file again; drawing it later
 // costs a decode. Null is ignored.
 int bb_graphics_ReleaseImageTexture(c_Image* image);
-c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount, int flags);

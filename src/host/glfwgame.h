@@ -38,8 +38,8 @@ public:
     // window's close flag is set.
     virtual void Run();
     // One iteration of the frame loop: render and swap (no swap when the
-    // picture did not change), sleep until the next
-    // update, take window events, then up to four updates.
+    // picture did not change), sleep until the next update, take window
+    // events, then up to four updates.
     virtual void RunFrame();
     virtual void UpdateEvents();
 
