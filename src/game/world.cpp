@@ -92,19 +92,25 @@ void SceneryPass() {
     }
 }
 
-// Zeroes the bytes of a block that are not zero already: a page that still
-// reads as zero (never painted) is not written, so it takes no memory.
+// Zeroes a block 4 KB at a time, writing only the pieces that hold anything:
+// a page that still reads as zero (never painted) is not written, so it
+// takes no memory, and one that was made ready stays ready.
 void ZeroWhereSet(void* block, size_t bytes) {
+    const size_t kPiece = 4096;
     unsigned char* p = (unsigned char*)block;
-    for (size_t i = 0; i < bytes; ++i)
-        if (p[i]) {
-            std::memset(p + i, 0, bytes - i);
-            return;
-        }
+    for (size_t at = 0; at < bytes; at += kPiece) {
+        size_t n = bytes - at < kPiece ? bytes - at : kPiece;
+        for (size_t i = 0; i < n; ++i)
+            if (p[at + i]) {
+                std::memset(p + at + i, 0, n - i);
+                break;
+            }
+    }
 }
 
-// Clears a large table: its whole pages go back to the system and read as
-// zero again, the partial pages at its ends are zeroed where set.
+// Clears a large table for a fresh start: its whole pages go back to the
+// system and read as zero again, the partial pages at its ends are zeroed
+// where set.
 void ClearTable(void* table, size_t bytes) {
     unsigned char *first, *last;
     plat_ReleasePages(table, bytes, &first, &last);
@@ -129,7 +135,8 @@ void bb_world_Init() {
 
 // Row 976 and beyond are never reached by the game, so a game start clears
 // only the first 5,000,000 values.
-void bb_zump_ResetGrid() { ClearTable(bb_zump_grid, 5000000 * sizeof(float)); }
+void bb_zump_ResetGrid() { ZeroWhereSet(bb_zump_grid, 5000000 * sizeof(float)); }
+void bb_world_PrepareGrid() { plat_PreparePages(bb_zump_grid, bb_world_Cell(0, 511) * sizeof(float)); }
 void bb_zump_ResetPlrs() { std::memset(bb_zump_plr, 0, sizeof bb_zump_plr); }
 void bb_zump_ResetObjs() { std::memset(bb_zump_obj, 0, 5100 * sizeof(float)); }
 

@@ -30,6 +30,10 @@ void plat_ReleasePages(void* block, size_t bytes, unsigned char** first, unsigne
 // memory of its own that goes back to the system when the block is freed,
 // instead of keeping it for later once blocks of that size have come and gone.
 void plat_ReturnLargeBlocks();
+// Makes the pages of a block ready to be written now where the system can,
+// so that filling it later does not stop on a page fault per page. Contents
+// do not change; only a hint.
+void plat_PreparePages(void* block, size_t bytes);
 // Asks for a large table to be backed by large pages where the system allows
 // it, so filling it takes a few page faults instead of thousands.
 void plat_PreferLargePages(void* block, size_t bytes);

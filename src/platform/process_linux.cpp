@@ -35,6 +35,13 @@ void plat_ReturnLargeBlocks() {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
+void plat_PreparePages(void* block, size_t bytes) {
+    uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+    uintptr_t from = (uintptr_t)block & ~(page - 1);
+    uintptr_t to = ((uintptr_t)block + bytes + page - 1) & ~(page - 1);
+    madvise((void*)from, to - from, MADV_POPULATE_WRITE);
+}
+
 void plat_PreferLargePages(void* block, size_t bytes) {
     uintptr_t huge = (uintptr_t)2 << 20;
     uintptr_t from = ((uintptr_t)block + huge - 1) & ~(huge - 1);
