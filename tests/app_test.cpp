@@ -9,6 +9,7 @@
 #include "app/input_device.h"
 #include "audio/audio.h"
 #include "graphics/graphics.h"
+#include "startup.h"
 #include "support/test_host.h"
 #include "support/x11_events.h"
 

@@ -14,6 +14,7 @@
 #include "graphics/surface.h"
 #include "host/bbgame.h"
 #include "host/files.h"
+#include "host/image_decode.h"
 
 // Images a test loaded, freed with their surfaces when it ends.
 inline std::vector<c_Image*>& LoadedImages() {
@@ -47,7 +48,7 @@ public:
         return bb_host_ResourceFilePath(path, dir, dir + u"/internal");
     }
     unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override {
-        return bb_graphics_LoadImageFile(this, path, width, height, depth);
+        return bb_host_LoadImageFile(this, path, width, height, depth);
     }
     // A PNG in the data folder; pixel (x, y) channel c holds fill(x, y, c).
     template <typename Fill>

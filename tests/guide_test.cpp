@@ -10,6 +10,7 @@
 #include "game/guide.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screens.h"
+#include "startup.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "shell/zump_controls.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_text.h"
+#include "startup.h"
 
 namespace {
 

@@ -41,6 +41,10 @@ void BBGlfwGame::SetMouseVisible(bool visible) {
     if (_window) glfwSetInputMode(_window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
 }
 
+void bbCurrentWindowSize(int* width, int* height) {
+    if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetWindowSize(window, width, height);
+}
+
 int BBGlfwGame::GetDeviceWidth() { return _width; }
 int BBGlfwGame::GetDeviceHeight() { return _height; }
 
@@ -249,13 +253,6 @@ void BBGlfwGame::UpdateEvents() {
 static void OnGlfwError(int error, const char* description) {
     std::printf("GLFW Error: err=%i, msg=%s\n", error, description ? description : "");
     std::fflush(stdout);
-}
-
-void bbStartRuntime(int, const char**) {
-    plat_ReturnLargeBlocks();
-    bbInstallSignalHandlers();
-    plat_SetCharLocale();
-    bbInit();
 }
 
 int BBTarvikGame::Main(int argc, const char** argv, void (*stdMain)(int argc, const char** argv)) {

@@ -10,6 +10,7 @@
 #include "game/world.h"
 #include "host/bbgame.h"
 #include "shell/zump_screen.h"
+#include "startup.h"
 
 namespace {
 
