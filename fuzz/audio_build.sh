@@ -16,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: fuzz/audio_build.sh OUTDIR [SECONDS]}
 mkdir -p "$out/corpus"
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined \
-  -I"$root/src" "$root/fuzz/sound_decode_fuzz.cpp" "$root/src/audio/sound_decode.cpp" \
+  -I"$root/src" "$root/fuzz/sound_decode_fuzz.cpp" "$root/src/host/sound_decode.cpp" \
   $(pkg-config --cflags --libs stb) -o "$out/sound_decode_fuzz"
 cp "$root"/tests/fixtures/*.ogg "$out/corpus/"
 python3 - "$out/corpus" <<'PY'
