@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/bb_runtime.h"
+#include "host/host_codes.h"
 
 // Host event numbers.
 struct c_BBGameEvent {
@@ -22,9 +23,6 @@ struct c_BBGameEvent {
         MotionAccel = 10
     };
 };
-
-// Host key codes with a fixed role.
-enum { KEY_BACK = 416, KEY_CLOSE = 432 };
 
 // Counts window (and so OpenGL context) creations; surfaces compare against it
 // to know when their textures belong to a dead context.
