@@ -1,5 +1,6 @@
 // What a start of the game is asked to do by its command line and
-// environment, before the host opens a window.
+// environment, before the host opens a window; and the start-up wiring above
+// every layer that sets each module's start-up values.
 #pragma once
 
 #include <string>
