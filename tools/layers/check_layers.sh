@@ -37,8 +37,13 @@ rank() {
   esac
 }
 
+includes() {
+  sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
+}
+
+# A comment line never equals a "file header" pair.
 allowed() {
-  [[ -n $allow ]] && grep -v '^[[:space:]]*#' "$allow" | grep -qxF "$1 $2"
+  [[ -n $allow ]] && grep -qxF "$1 $2" "$allow"
 }
 
 status=0
@@ -83,14 +88,14 @@ while IFS= read -r file; do
         status=1
       fi
     fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done < <(includes "$file")
 done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 
 # A listed arrow that is gone fails too: the list must shrink with the arrows.
 if [[ -n $allow ]]; then
   while read -r file header _; do
     [[ -z $file || $file == \#* ]] && continue
-    if [[ ! -f $src/${file#src/} ]] || ! grep -q "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$header\"" "$src/${file#src/}"; then
+    if [[ ! -f $src/${file#src/} ]] || ! grep -qxF "$header" <<<"$(includes "$src/${file#src/}")"; then
       echo "$allow lists src/${file#src/} including $header, which it no longer does" >&2
       status=1
     fi
