@@ -10,6 +10,7 @@
 #include "game/guide.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screens.h"
+#include "shell/zump_trig.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ protected:
     const float* DartFrom(const float* icon) const {
         for (const float* d : Pointers()) {
             float degrees = -d[6];
-            if (std::fabs(d[11] - (icon[11] + bb_play_Sin(degrees) * 34)) < 0.01f &&
-                std::fabs(d[12] - (icon[12] - bb_play_Cos(degrees) * 34)) < 0.01f)
+            if (std::fabs(d[11] - (icon[11] + bb_zump_SinDeg(degrees) * 34)) < 0.01f &&
+                std::fabs(d[12] - (icon[12] - bb_zump_CosDeg(degrees) * 34)) < 0.01f)
                 return d;
         }
         return nullptr;

@@ -2,6 +2,7 @@
 // background, depth order of the scan, aim dots, meter, ball finder and the
 // head-up display.
 #include "play_fixture.h"
+#include "shell/zump_trig.h"
 
 #include <vector>
 
@@ -212,8 +213,8 @@ TEST_F(RenderTest, BallFinderRingWhenTheGolferIsFarFromTheBall) {
     ASSERT_EQ(ring.size(), 72u);
     float r = plr[199];
     EXPECT_NEAR(r, 9 * PLAY_CELL - 72, 0.05f);
-    EXPECT_NEAR(ring[0][11], plr[8] + bb_play_Sin(100) * r - bb_zump_scrx, 1e-2);
-    EXPECT_NEAR(ring[0][12], plr[9] - 8 - bb_play_Cos(100) * r - bb_zump_scry, 1e-2);
+    EXPECT_NEAR(ring[0][11], plr[8] + bb_zump_SinDeg(100) * r - bb_zump_scrx, 1e-2);
+    EXPECT_NEAR(ring[0][12], plr[9] - 8 - bb_zump_CosDeg(100) * r - bb_zump_scry, 1e-2);
 }
 
 TEST_F(RenderTest, HeadUpDisplayShowsThwacksAndTheHoleColumn) {

@@ -1,6 +1,7 @@
 // The rules of one update, on a laid-out patch of course: shot strength by
 // terrain, holing and scoring, the thwack limit, creature hits, the golfer's pose.
 #include "play_fixture.h"
+#include "shell/zump_trig.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ TEST_F(RulesTest, GolferPoseFollowsWalkAddressSwingAndHoleEnd) {
         ASSERT_NE(golfer, nullptr);
         EXPECT_EQ(golfer[13], c.frame);
         if (c.slot == 67) {
-            float hop = std::fabs(bb_play_Sin(40)) * 8;
+            float hop = std::fabs(bb_zump_SinDeg(40)) * 8;
             EXPECT_NEAR(golfer[12], (by - 8) * PLAY_CELL - hop - bb_zump_scry - 8, 1e-3);
         }
     }

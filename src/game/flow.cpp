@@ -7,20 +7,24 @@
 #include "game/flow_globals.h"
 #include "game/guide.h"
 #include "game/mygame.h"
+#include "game/plr_slots.h"
 #include "game/world.h"
 #include "net/asyncevent.h"
+#include "shell/zump_control_slots.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_latch_slots.h"
+#include "shell/zump_menu_slots.h"
 #include "shell/zump_name.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_screens.h"
+#include "shell/zump_set_slots.h"
 #include "shell/zump_sound.h"
+#include "shell/zump_style_slots.h"
 #include "shell/zump_text.h"
 
 namespace {
-
-enum { MODE_MENU = 0, MODE_RECORD = 1, MODE_PLAY = 10, MODE_START = 11 };
 
 // One loading step: an image to load (slot 0 for none) and a sound (0 for none).
 struct LoadStep {
@@ -67,9 +71,9 @@ const LoadStep kLoadSteps[] = {
 const int kLastLoadStep = 61;
 
 void RunOverlays() {
-    if (bb_zump_ZUMP_OptCred == 1) bb_zump_Options();
-    if (bb_zump_ZUMP_OptCred == 2) bb_zump_Credits();
-    if (bb_zump_ZUMP_OptCred == 3) bb_zump_EnterName();
+    if (bb_zump_ZUMP_OptCred == OVERLAY_OPTIONS) bb_zump_Options();
+    if (bb_zump_ZUMP_OptCred == OVERLAY_CREDITS) bb_zump_Credits();
+    if (bb_zump_ZUMP_OptCred == OVERLAY_NAME) bb_zump_EnterName();
 }
 
 void DrawLoadingScreen(int L) {
@@ -114,8 +118,8 @@ int c_MyGame::p_OnCreate() {
     bb_zump_HasQuit = 1;
     bb_app_SetUpdateRate(60);
 
-    bb_zump_ZUMP_DrawStyle[14] = 1;
-    bb_zump_ZUMP_DrawStyle[15] = bb_zump_ZUMP_DrawStyle[16] = bb_zump_ZUMP_DrawStyle[17] = 0;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] = bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] = bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE] = 0;
     bb_zump_ResetDraw();
 
     bb_zump_ZUMP_Loader = 1;
@@ -123,10 +127,10 @@ int c_MyGame::p_OnCreate() {
     bb_zump_Load();
     bb_zump_LockKeys();
 
-    bb_zump_ZUMP_OptCred = 0;
-    bb_zump_ZUMP_MenuPos[0] = 1;
-    bb_zump_ZUMP_MenuPos[2] = 0;
-    bb_zump_ZUMP_MenuPos[5] = bb_zump_jscrw - 32;
+    bb_zump_ZUMP_OptCred = OVERLAY_NONE;
+    bb_zump_ZUMP_MenuPos[MENU_PAGE] = 1;
+    bb_zump_ZUMP_MenuPos[MENU_COURSE] = 0;
+    bb_zump_ZUMP_MenuPos[MENU_CURTAIN] = bb_zump_jscrw - 32;
 
     // Tables cleared, stars laid out again (moving the generator to a
     // clock-dependent state), no curtain.
@@ -153,9 +157,9 @@ int c_MyGame::p_OnUpdate() {
 
     if (bb_zump_ZUMP_Loader == 0) {
         int mode = bb_zump_ZUMP_GameMode;
-        if (mode != MODE_MENU) bb_zump_ZUMP_MenuPos[10] = -64;
+        if (mode != MODE_MENU) bb_zump_ZUMP_MenuPos[MENU_TITLE_SLIDE] = -64;
         bool known = mode == MODE_MENU || mode == MODE_RECORD || mode == MODE_PLAY || mode == MODE_START;
-        if (bb_zump_ZUMP_OptCred != 0) {
+        if (bb_zump_ZUMP_OptCred != OVERLAY_NONE) {
             // An open overlay suspends the mode's work and the curtain.
             RunOverlays();
         } else if (known) {
@@ -202,7 +206,7 @@ int c_MyGame::p_OnRender() {
 int c_MyGame::p_LoadScreen() {
     int step = bb_zump_ZUMP_Loader;
     if (step == 1) {
-        bb_zump_ZUMP_Set[100] = 1;
+        bb_zump_ZUMP_Set[SET_FONT_LOADED] = 1;
         bb_zump_LoadFont(99, u"bandwidth");
         bb_zump_LoadSFX(96);
     } else if (step == 5) {
@@ -218,7 +222,7 @@ int c_MyGame::p_LoadScreen() {
 
     if (bb_zump_ZUMP_Loader > 0) {
         ++bb_zump_ZUMP_Loader;
-        bb_zump_ZUMP_MenuPos[10] = -64;
+        bb_zump_ZUMP_MenuPos[MENU_TITLE_SLIDE] = -64;
     }
     DrawLoadingScreen(bb_zump_ZUMP_Loader);
     return 0;
@@ -243,7 +247,7 @@ int c_MyGame::p_GotoMenu() {
 
     int g = bb_zump_ZUMP_GameType;
     bb_zump_ZUMP_LastPlay = g;
-    float total = bb_zump_plr[50], companion = bb_zump_plr[52];
+    float total = bb_zump_plr[PLR_TOTAL], companion = bb_zump_plr[PLR_COMPANION];
     int place = -1;
     // Rows of courses the table has no room for are not recorded.
     if (g >= 0 && g < 500) {
@@ -268,24 +272,18 @@ int c_MyGame::p_GotoMenu() {
     }
     // The games counter comes from the profile file, which may hold any int:
     // count on in 32-bit wrap-around rather than overflow.
-    bb_zump_ZUMP_Set[5] = (int)((unsigned)bb_zump_ZUMP_Set[5] + 1u);
-    if (bb_zump_ZUMP_Set[5] % 5 == 1 || place == 0) p_SendScores(0);
+    bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = (int)((unsigned)bb_zump_ZUMP_Set[SET_GAMES_PLAYED] + 1u);
+    if (bb_zump_ZUMP_Set[SET_GAMES_PLAYED] % 5 == 1 || place == 0) p_SendScores(0);
     bb_zump_Save();
     return 0;
 }
 
-void bb_zump_EndGame(int reason) {
-    if (bb_zump_ZUMP_EndofGame != 0) return;
-    bb_zump_ZUMP_EndofGame = 1;
-    bb_zump_ZUMP_EndReason = reason;
-}
-
 void bb_zump_InGame() {
     // The pause key must be released between two toggles.
-    if (bb_zump_PlayKey(20, -2) == 0) {
-        bb_zump_kdis[20] = 0;
-    } else if (bb_zump_kdis[20] == 0) {
-        bb_zump_kdis[20] = 1;
+    if (bb_zump_PlayKey(CTL_BACK, CTL_ANY_DEVICE) == 0) {
+        bb_zump_kdis[KDIS_PAUSE] = 0;
+    } else if (bb_zump_kdis[KDIS_PAUSE] == 0) {
+        bb_zump_kdis[KDIS_PAUSE] = 1;
         bb_zump_ZUMP_Paused = 1 - bb_zump_ZUMP_Paused;
         if (bb_zump_ZUMP_Paused == 1 && bb_zump_ZUMP_MusicPlaying == 1) bb_zump_PauseTune();
         if (bb_zump_ZUMP_Paused == 0 && bb_zump_ZUMP_MusicPlaying == 2) bb_zump_ResumeTune();
@@ -299,19 +297,19 @@ void bb_zump_InGame() {
         if (bb_zump_ZUMP_Paused == 1) return;
     }
 
-    bb_zump_ZUMP_MenuPos[41] = -64;
-    bb_zump_ZUMP_MenuPos[42] = 0;
+    bb_zump_ZUMP_MenuPos[PAUSE_X] = -64;
+    bb_zump_ZUMP_MenuPos[PAUSE_IDLE] = 0;
     for (int slot : {0, 1, 2, 8, 9}) bb_zump_paused[slot] = 0;
 
     if (bb_zump_ZUMP_ScreenshotMode == 0) {
         bb_zump_ResetDraw();
         bb_zump_SetSize(0.4f);
-        bb_zump_Alpha(bb_zump_KeyPadMouse <= 1 ? 0.1f : 0.5f);
+        bb_zump_Alpha(bb_zump_KeyPadMouse <= INPUT_PAD ? 0.1f : 0.5f);
         bb_zump_DrawImg(90, 24, 24, 0);
         bb_zump_ResetDraw();
     }
 
-    if (bb_zump_MouseIn_Radius(0, 0, 48) && bb_zump_mdis[0] == 0) {
+    if (bb_zump_MouseIn_Radius(0, 0, 48) && bb_zump_mdis[MDIS_POINTER] == 0) {
         bb_zump_ZUMP_Paused = 1;
         bb_zump_LockKeys();
         if (bb_zump_ZUMP_MusicPlaying == 1) bb_zump_PauseTune();

@@ -2,10 +2,10 @@
 // online best-score tables.
 #include <vector>
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "net/http.h"
 #include "net/socket.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 

@@ -4,8 +4,6 @@
 
 // One cell is 19.9 pixels wide and high in play.
 const float PLAY_CELL = 19.9f;
-const float PLAY_DEG = 0.017453292f;
-const float PLAY_RAD = 57.29578f;
 const int PLAY_THWACKS = 9;
 // Squared golfer-ball distance, in cells, below which the golfer addresses the ball.
 const float PLAY_NEAR = 3.75f;
@@ -15,10 +13,6 @@ const int PLAY_HOLE_END_UPDATES = 180;
 
 // Image slots the world is drawn from.
 enum { PLAY_IMG_GOLFER = 2, PLAY_IMG_BANNER = 11, PLAY_IMG_BUTTON = 12, PLAY_IMG_BACKGROUND = 68 };
-
-// Sine and cosine of an angle in degrees.
-float bb_play_Sin(float degrees);
-float bb_play_Cos(float degrees);
 
 // The tile set image and the background frame of the current course.
 int bb_play_TileSet();

@@ -3,6 +3,9 @@
 // flags screens use so that a held press acts once.
 #pragma once
 
+#include "shell/zump_control_slots.h"
+#include "shell/zump_latch_slots.h"
+
 // Pointer table: 10t down, 10t+1 and 10t+2 position of touch t (0-9);
 // 100 primary pointer down, 101-102 its position.
 extern float bb_zump_ZUMP_Touch[128];

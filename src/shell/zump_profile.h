@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/bb_runtime.h"
+#include "shell/zump_set_slots.h"
 
 // Settings; slots 0-200 are saved. 0 music volume, 1 effects volume, 5 games
 // played, 6 game number, 11 and 12 stick inversion, 21 kept at 0, 22 frame-rate

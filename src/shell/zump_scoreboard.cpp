@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "game/flow_globals.h"
+#include "shell/zump_flow.h"
+#include "shell/zump_menu_slots.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_text.h"
+#include "shell/zump_trig.h"
 
 // Set by the build (the BRAMBLEWICK_SCORE_SERVER cache variable).
 #ifndef BRAMBLEWICK_SCORE_SERVER
@@ -88,18 +90,17 @@ const String& ScoreField(int score) {
 }  // namespace
 
 void bb_zump_Draw_Scoreboard(float x, float y, int hideOnline, int hideLocal) {
-    int c = bb_zump_ZUMP_MenuPos[2];
+    int c = bb_zump_ZUMP_MenuPos[MENU_COURSE];
     int course = c + 1;
     // Only listed courses have lines, and only rows the tables hold.
-    bool listed = c >= 0 && c < bb_zump_ZUMP_MenuPos[12] && course < ZUMP_SCORE_ROWS;
+    bool listed = c >= 0 && c < bb_zump_ZUMP_MenuPos[MENU_LIST_COUNT] && course < ZUMP_SCORE_ROWS;
     const int* row = listed ? bb_zump_ZUMP_Score + 20 * course : nullptr;
     float ty = (float)(int)(y - 96);
 
     // The wobble of a highlighted entry follows the clock.
-    const double kRad = 3.14159265358979323846 / 180.0;
     double ms = (double)bb_app_Millisecs();
-    float wobbleX = (float)(3.0 * std::sin(ms / 3.0 * kRad));
-    float wobbleY = (float)-std::cos(ms / 4.5 * kRad);
+    float wobbleX = (float)(3.0 * bb_zump_SinDegExact(ms / 3.0));
+    float wobbleY = (float)-bb_zump_CosDegExact(ms / 4.5);
 
     if (hideLocal == 0) {
         bb_zump_ResetDraw();

@@ -5,13 +5,17 @@
 
 #include "app/app.h"
 #include "app/input_device.h"
-#include "game/flow_globals.h"
 #include "graphics/graphics.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
+#include "shell/zump_menu_slots.h"
 #include "shell/zump_particles.h"
 #include "shell/zump_profile.h"
+#include "shell/zump_set_slots.h"
 #include "shell/zump_sound.h"
+#include "shell/zump_style_slots.h"
 #include "shell/zump_text.h"
+#include "shell/zump_trig.h"
 
 int bb_zump_RealW, bb_zump_RealH;
 int bb_zump_ZUMP_TargetSize;
@@ -41,8 +45,6 @@ float bb_zump_ZUMP_Data[50];
 
 namespace {
 
-const float kDegToRad = 0.017453292f;
-
 // Hot keys (host key codes of F1, F2, F4 and F11).
 enum { KEY_F1 = 112, KEY_F2 = 113, KEY_F4 = 115, KEY_F11 = 122 };
 
@@ -51,8 +53,6 @@ enum { KEY_F1 = 112, KEY_F2 = 113, KEY_F4 = 115, KEY_F11 = 122 };
 Array<float> g_triangle(6);
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-float CosDeg(float degrees) { return (float)std::cos((double)(degrees * kDegToRad)); }
 
 // Starts a record carrying the record style, or returns null once the queue
 // is full for this update.
@@ -88,7 +88,7 @@ void CountFrame(int published, int window, int counter) {
 
 void InkColour(float hue, float saturation, float brightness, float* rgb) {
     for (int k = 0; k < 3; ++k) {
-        float c = 0.5f + (saturation * 0.5f) * CosDeg(hue + (float)(k * 120)) + (brightness - 1);
+        float c = 0.5f + (saturation * 0.5f) * bb_zump_CosDeg(hue + (float)(k * 120)) + (brightness - 1);
         rgb[k] = Clamp(c * 255, 0, 255);
     }
 }
@@ -149,20 +149,20 @@ void bb_zump_screen_Init() {
 }
 
 void bb_zump_SetCol(float r, float g, float b, float a) {
-    bb_zump_ZUMP_DrawStyle[1] = Clamp(r, 0, 255);
-    bb_zump_ZUMP_DrawStyle[2] = Clamp(g, 0, 255);
-    bb_zump_ZUMP_DrawStyle[3] = Clamp(b, 0, 255);
-    if (a != -100) bb_zump_ZUMP_DrawStyle[0] = Clamp(a, 0, 1);
+    bb_zump_ZUMP_DrawStyle[STYLE_RED] = Clamp(r, 0, 255);
+    bb_zump_ZUMP_DrawStyle[STYLE_GREEN] = Clamp(g, 0, 255);
+    bb_zump_ZUMP_DrawStyle[STYLE_BLUE] = Clamp(b, 0, 255);
+    if (a != -100) bb_zump_ZUMP_DrawStyle[STYLE_ALPHA] = Clamp(a, 0, 1);
 }
 
-void bb_zump_Alpha(float a) { bb_zump_ZUMP_DrawStyle[0] = Clamp(a, 0, 1); }
+void bb_zump_Alpha(float a) { bb_zump_ZUMP_DrawStyle[STYLE_ALPHA] = Clamp(a, 0, 1); }
 
 void bb_zump_SetSize(float sx, float sy) {
-    bb_zump_ZUMP_DrawStyle[4] = sx;
-    bb_zump_ZUMP_DrawStyle[5] = sy == -37171 ? sx : sy;
+    bb_zump_ZUMP_DrawStyle[STYLE_SCALE_X] = sx;
+    bb_zump_ZUMP_DrawStyle[STYLE_SCALE_Y] = sy == -37171 ? sx : sy;
 }
 
-void bb_zump_SetRot(float degrees) { bb_zump_ZUMP_DrawStyle[6] = degrees; }
+void bb_zump_SetRot(float degrees) { bb_zump_ZUMP_DrawStyle[STYLE_ROTATION] = degrees; }
 
 void bb_zump_Ink(int colour, float brightness) {
     static const float kInk[10][3] = {
@@ -179,14 +179,14 @@ void bb_zump_InkRot(float hue, float saturation, float brightness) {
 
 void bb_zump_BGRot(float hue, float saturation, float brightness) {
     InkColour(hue, saturation, brightness, bb_zump_ZUMP_DrawStyle + 15);
-    bb_zump_ZUMP_DrawStyle[14] = 1;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;
 }
 
 void bb_zump_SetCLSCol(int r, int g, int b, float a) {
-    bb_zump_ZUMP_DrawStyle[15] = Clamp((float)r, 0, 255);
-    bb_zump_ZUMP_DrawStyle[16] = Clamp((float)g, 0, 255);
-    bb_zump_ZUMP_DrawStyle[17] = Clamp((float)b, 0, 255);
-    bb_zump_ZUMP_DrawStyle[14] = Clamp(a, 0, 1);
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] = Clamp((float)r, 0, 255);
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] = Clamp((float)g, 0, 255);
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE] = Clamp((float)b, 0, 255);
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = Clamp(a, 0, 1);
 }
 
 void bb_zump_ResetDraw() {
@@ -251,18 +251,18 @@ float bb_zump_Dist(float x1, float y1, float x2, float y2) {
 void bb_zump_UpdateWorld() {
     CountFrame(1, 6, 8);
 
-    if (bb_zump_ZUMP_GameMode != 10) {
+    if (bb_zump_ZUMP_GameMode != MODE_PLAY) {
         bb_zump_ZUMP_Paused = 0;
-        bb_zump_ZUMP_MenuPos[40] = 1;
+        bb_zump_ZUMP_MenuPos[PAUSE_SELECTED] = 1;
     }
 
     if (bb_input_KeyHit(KEY_F1)) {
         bb_zump_ZUMP_DebugMode = 1 - bb_zump_ZUMP_DebugMode;
-        bb_zump_ZUMP_Set[22] = bb_zump_ZUMP_DebugMode;
+        bb_zump_ZUMP_Set[SET_FRAME_RATE] = bb_zump_ZUMP_DebugMode;
     }
     if (bb_input_KeyHit(KEY_F2)) {
         bb_zump_ZUMP_ScreenshotMode = 1 - bb_zump_ZUMP_ScreenshotMode;
-        bb_zump_ZUMP_Set[23] = bb_zump_ZUMP_ScreenshotMode;
+        bb_zump_ZUMP_Set[SET_SCREENSHOT] = bb_zump_ZUMP_ScreenshotMode;
     }
     if (bb_input_KeyHit(KEY_F11)) bb_zump_FullscreenFlip();
     if (bb_input_KeyHit(KEY_F4)) bb_app_EndApp();
@@ -327,8 +327,8 @@ void bb_zump_RenderWorld() {
         bb_graphics_SetColor(0, 0, 0);
         bb_graphics_SetAlpha(1);
     } else {
-        bb_graphics_SetColor(style[11], style[12], style[13]);
-        bb_graphics_SetAlpha(style[14]);
+        bb_graphics_SetColor(style[STYLE_BG_RED], style[STYLE_BG_GREEN], style[STYLE_BG_BLUE]);
+        bb_graphics_SetAlpha(style[STYLE_BG_ALPHA]);
     }
     bb_graphics_DrawRect(-128, -128, (float)(w + 256), (float)(h + 256));
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/bb_runtime.h"
+#include "shell/zump_style_slots.h"
 
 class c_Image;
 
@@ -39,6 +40,20 @@ extern float bb_zump_ZUMP_Draw[ZUMP_QUEUE_FLOATS];
 extern int bb_zump_Sprtup;
 extern float bb_zump_ZUMP_Buffer[ZUMP_QUEUE_FLOATS];
 extern int bb_zump_Bufferup;
+
+// Image slots the shell's screens and the game's menus draw from: slots above
+// 69 load from the common folder, the others from the game's own.
+enum {
+    IMG_BACKDROP = 68,   // the menu backdrop and the course backgrounds
+    IMG_TITLE = 69,
+    IMG_OPTIONS = 81,    // option-row icons, frame 48 the tiled background
+    IMG_SCOREBOARD = 82,
+    IMG_ICONS = 90,      // pause, end game, resume, highlight, logos, back, cogs
+    IMG_CIRCLE = 91,     // the rings of the pause and credits screens
+    IMG_LOGO_TILES = 95, // the shell's logo cut into 32 x 32 tiles
+    IMG_STARS = 74,
+    IMG_FONT = 99,
+};
 
 extern c_Image* bb_zump_ZUMP_Img[ZUMP_IMAGE_SLOTS];
 extern float bb_zump_ZUMP_ImgW[ZUMP_IMAGE_SLOTS];

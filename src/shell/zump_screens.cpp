@@ -5,13 +5,18 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "game/flow_globals.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
+#include "shell/zump_latch_slots.h"
+#include "shell/zump_menu_slots.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
+#include "shell/zump_set_slots.h"
 #include "shell/zump_sound.h"
 #include "shell/zump_text.h"
+#include "shell/zump_toy_slots.h"
+#include "shell/zump_trig.h"
 
 float bb_zump_paused[5200];
 String bb_zump_ZUMP_Cred[ZUMP_CREDIT_STRINGS];
@@ -22,36 +27,13 @@ int bb_zump_ZUMP_HelpAsked;
 
 namespace {
 
-const float kDegToRad = 0.017453292f;
-
-// Control offsets read on any device.
-enum { UP = 0, LEFT = 3, RIGHT = 5, DOWN = 8, BUTTON0 = 10, BUTTON1 = 11, BUTTON2 = 12, BUTTON3 = 13, BACK = 99 };
-// Lock flag of the pause screen's "How to play" key.
-enum { KDIS_PAUSE_HELP = 3 };
-
-// Menu slots of the options screen and the pause screen.
-enum { OPT_VELOCITY = 46, OPT_TARGET = 47, OPT_OFFSET = 48, OPT_SELECTED = 49 };
-enum { PAUSE_SELECTED = 40, PAUSE_X = 41, PAUSE_IDLE = 42, PAUSE_COG = 43 };
-
-// Toy slots.
-enum { TOY_RING = 0, TOY_X = 1, TOY_Y = 2, TOY_VX = 3, TOY_VY = 4, TOY_SPEED = 5, TOY_COOL = 6, TOY_SPIN = 7,
-       TOY_HITS = 8, TOY_BEST = 9 };
-const int kMaxHits = 899;
 const float kRingRadius = 196;
 
-enum { SFX_MOVE = 98, SFX_CONFIRM = 99 };
-
-// Image slots: the options sheet, the icons, the circles.
-enum { IMG_OPTIONS = 81, IMG_ICONS = 90, IMG_CIRCLE = 91 };
-
-bool Held(int offset) { return bb_zump_PlayKey(offset, -2) != 0; }
-bool Confirm() { return Held(BUTTON0) || Held(BUTTON1); }
+bool Held(int offset) { return bb_zump_PlayKey(offset, CTL_ANY_DEVICE) != 0; }
+bool Confirm() { return Held(CTL_BUTTON0) || Held(CTL_BUTTON1); }
 // Button 2 (C, L, Shift, pad button 2) backs out as the back button does.
-bool Back() { return Held(BUTTON2) || Held(BACK); }
-bool AnyDirection() { return Held(UP) || Held(DOWN) || Held(LEFT) || Held(RIGHT); }
-
-float SinDeg(float degrees) { return (float)std::sin((double)(degrees * kDegToRad)); }
-float CosDeg(float degrees) { return (float)std::cos((double)(degrees * kDegToRad)); }
+bool Back() { return Held(CTL_BUTTON2) || Held(CTL_BACK); }
+bool AnyDirection() { return Held(CTL_UP) || Held(CTL_DOWN) || Held(CTL_LEFT) || Held(CTL_RIGHT); }
 
 float Clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 int Clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -62,7 +44,7 @@ int& SettingRef(int setting) { return bb_zump_ZUMP_Set[setting >= 0 && setting <
 
 void CloseOptions() {
     bb_zump_LockKeys();
-    bb_zump_ZUMP_OptCred = 0;
+    bb_zump_ZUMP_OptCred = OVERLAY_NONE;
     bb_zump_PlaySFX(SFX_CONFIRM);
 }
 
@@ -87,9 +69,9 @@ void PauseHelpEntry(float x, float cy) {
     bb_zump_SetSize(kPauseLabelScale);
     float right = (float)bb_zump_Text(x - 40, y, u"\u00acI How to play", 0, 1);
     bb_zump_ResetDraw();
-    if (!Held(BUTTON3)) bb_zump_kdis[KDIS_PAUSE_HELP] = 0;
-    bool key = Held(BUTTON3) && bb_zump_kdis[KDIS_PAUSE_HELP] == 0;
-    bool pointer = bb_zump_mdis[0] == 0 && bb_zump_MouseIn(x - 48, y - 20, right - x + 56, 40);
+    if (!Held(CTL_BUTTON3)) bb_zump_kdis[KDIS_PAUSE_HELP] = 0;
+    bool key = Held(CTL_BUTTON3) && bb_zump_kdis[KDIS_PAUSE_HELP] == 0;
+    bool pointer = bb_zump_mdis[MDIS_POINTER] == 0 && bb_zump_MouseIn(x - 48, y - 20, right - x + 56, 40);
     if (!key && !pointer) return;
     bb_zump_LockKeys();
     bb_zump_ZUMP_Paused = 0;
@@ -142,7 +124,7 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
     const float cx = (float)bb_zump_jscrw / 2, fy = (float)y;
 
     // Scroll to keep the selection on screen.
-    if (row == *sel && kdis[47] == 0) {
+    if (row == *sel && kdis[KDIS_OPT_NO_FOLLOW] == 0) {
         if (y < 64) bb_zump_ZUMP_MenuPos[OPT_TARGET] += 16;
         if (y >= bb_zump_jscrh - 63) bb_zump_ZUMP_MenuPos[OPT_TARGET] -= 16;
     }
@@ -153,11 +135,11 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
     bb_zump_Ink(row % 9 + 1, selected ? 1.25f : 0.6f);
     bb_zump_Alpha(selected ? 0.75f : 0.5f);
     bb_zump_Rect(cx - 210, fy - 34, 420, 68);
-    if (bb_zump_MouseIn(cx - 210, fy - 34, 420, 68) && kdis[34] == 0) {
-        kdis[47] = 0;
+    if (bb_zump_MouseIn(cx - 210, fy - 34, 420, 68) && kdis[KDIS_OPT_POINTER] == 0) {
+        kdis[KDIS_OPT_NO_FOLLOW] = 0;
         if (!selected) {
             *sel = row;
-            kdis[33] = kdis[34] = 1;
+            kdis[KDIS_OPT_SWITCH] = kdis[KDIS_OPT_POINTER] = 1;
             bb_zump_PlaySFX(SFX_MOVE);
         }
     }
@@ -175,10 +157,10 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
             {u"Off   ", u"    On"}, {u"Off   ", u"    On"}, {u"Inverted   ", u"   Standard"}};
         const char16_t* const* states = kStates[style == 2 ? 2 : 0];
         bb_zump_Text(cx + 72, fy - 8, states[value == 1 ? 1 : 0], 1, 1);
-        if (selected && bb_zump_MouseIn_Centered(cx + 72, fy, 220, 62) && kdis[33] == 0 &&
-            (kdis[34] == 0 || kdis[34] == -2)) {
+        if (selected && bb_zump_MouseIn_Centered(cx + 72, fy, 220, 62) && kdis[KDIS_OPT_SWITCH] == 0 &&
+            (kdis[KDIS_OPT_POINTER] == 0 || kdis[KDIS_OPT_POINTER] == -2)) {
             value = 1 - value;
-            kdis[33] = kdis[34] = 1;
+            kdis[KDIS_OPT_SWITCH] = kdis[KDIS_OPT_POINTER] = 1;
             bb_zump_PlaySFX(SFX_MOVE);
         }
     } else if (min == 0 && max == 10) {
@@ -190,7 +172,7 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
             else
                 bb_zump_Text(x, fy - (float)(2 * i) + 2, u".", 1, 1);
             if (selected && bb_zump_MouseIn_Centered(x - 6, fy, 22, 46)) {
-                kdis[34] = -2;
+                kdis[KDIS_OPT_POINTER] = -2;
                 if (i != value) {
                     value = i;
                     bb_zump_PlaySFX(SFX_MOVE);
@@ -200,17 +182,17 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
     }
 
     if (selected) {
-        if (Held(LEFT) && kdis[31] == 0) {
+        if (Held(CTL_LEFT) && kdis[KDIS_OPT_SIDEWAYS] == 0) {
             value -= 1;
-            kdis[31] = 1;
+            kdis[KDIS_OPT_SIDEWAYS] = 1;
             bb_zump_PlaySFX(SFX_MOVE);
-        } else if (Held(RIGHT) && kdis[31] == 0) {
+        } else if (Held(CTL_RIGHT) && kdis[KDIS_OPT_SIDEWAYS] == 0) {
             value += 1;
-            kdis[31] = 1;
+            kdis[KDIS_OPT_SIDEWAYS] = 1;
             bb_zump_PlaySFX(SFX_MOVE);
         }
         value = Clampi(value, min, max);
-        if (Confirm() && kdis[30] == 0) {
+        if (Confirm() && kdis[KDIS_OPT_CONFIRM] == 0) {
             value = value == min ? max : min;
             bb_zump_PlaySFX(SFX_CONFIRM);
             bb_zump_LockKeys();
@@ -218,7 +200,7 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
         }
     }
 
-    if (bb_zump_MouseIn(64, fy - 34, (float)(bb_zump_jscrw - 128), 68) && kdis[34] == 0)
+    if (bb_zump_MouseIn(64, fy - 34, (float)(bb_zump_jscrw - 128), 68) && kdis[KDIS_OPT_POINTER] == 0)
         return row == 0 && selected ? 1 : 0;
     return 0;
 }
@@ -246,45 +228,45 @@ void bb_zump_Options() {
     bb_zump_Option(g + 464, 11, 4, 4, u"Invert Y - Left Stick", 0, 1, 2);
     bb_zump_Option(g + 580, 12, 5, 5, u"Invert Y - Right Stick", 0, 1, 2);
     bb_zump_Option(g + 696, 23, 6, 3, u"Screenshot Mode [F2]", 0, 1, 0);
-    bb_zump_ZUMP_ScreenshotMode = bb_zump_ZUMP_Set[23];
+    bb_zump_ZUMP_ScreenshotMode = bb_zump_ZUMP_Set[SET_SCREENSHOT];
     bb_zump_Option(g + 812, 22, 7, 47, u"Framerate [F1]", 0, 1, 0);
-    bb_zump_ZUMP_DebugMode = bb_zump_ZUMP_Set[22];
+    bb_zump_ZUMP_DebugMode = bb_zump_ZUMP_Set[SET_FRAME_RATE];
 
     // Scrolled too far up: ease the list back down.
     if (g + 928 < bb_zump_jscrh / 2) pos[OPT_TARGET] += 8;
 
     // Dragging the list. The pointer's movement counts from the second update
     // of a drag on: in the first, msy still holds the last drag's movement.
-    if (bb_zump_mdAll != 0 && (kdis[34] == 0 || kdis[34] == -1)) {
-        if (kdis[34] == -1) pos[OPT_VELOCITY] += 2 * bb_zump_msy;
-        kdis[34] = -1;
+    if (bb_zump_mdAll != 0 && (kdis[KDIS_OPT_POINTER] == 0 || kdis[KDIS_OPT_POINTER] == -1)) {
+        if (kdis[KDIS_OPT_POINTER] == -1) pos[OPT_VELOCITY] += 2 * bb_zump_msy;
+        kdis[KDIS_OPT_POINTER] = -1;
         // A flick turns off scroll-to-selection until the selection moves by key.
-        if (std::abs(pos[OPT_VELOCITY]) > 3) kdis[47] = 1;
+        if (std::abs(pos[OPT_VELOCITY]) > 3) kdis[KDIS_OPT_NO_FOLLOW] = 1;
     }
 
-    if (!Confirm()) kdis[30] = 0;
-    if (!Held(LEFT) && !Held(RIGHT)) kdis[31] = 0;
-    if (!Held(UP) && !Held(DOWN)) kdis[32] = 0;
-    if (bb_zump_mdAll == 0) kdis[33] = kdis[34] = 0;
+    if (!Confirm()) kdis[KDIS_OPT_CONFIRM] = 0;
+    if (!Held(CTL_LEFT) && !Held(CTL_RIGHT)) kdis[KDIS_OPT_SIDEWAYS] = 0;
+    if (!Held(CTL_UP) && !Held(CTL_DOWN)) kdis[KDIS_OPT_UPDOWN] = 0;
+    if (bb_zump_mdAll == 0) kdis[KDIS_OPT_SWITCH] = kdis[KDIS_OPT_POINTER] = 0;
 
-    if (kdis[32] == 0) {
+    if (kdis[KDIS_OPT_UPDOWN] == 0) {
         int to = pos[OPT_SELECTED];
-        if (Held(UP))
+        if (Held(CTL_UP))
             to = pos[OPT_SELECTED] - 1;
-        else if (Held(DOWN))
+        else if (Held(CTL_DOWN))
             to = pos[OPT_SELECTED] + 1;
         if (to != pos[OPT_SELECTED] && to >= 0 && to <= 7) {
             pos[OPT_SELECTED] = to;
-            kdis[32] = 1;
-            kdis[47] = 0;
+            kdis[KDIS_OPT_UPDOWN] = 1;
+            kdis[KDIS_OPT_NO_FOLLOW] = 0;
             bb_zump_PlaySFX(SFX_MOVE);
         }
     }
 
-    if (!Back()) kdis[38] = 0;
-    if (Back() && kdis[38] == 0) {
+    if (!Back()) kdis[KDIS_SCREEN_BACK] = 0;
+    if (Back() && kdis[KDIS_SCREEN_BACK] == 0) {
         CloseOptions();
-        kdis[47] = 0;
+        kdis[KDIS_OPT_NO_FOLLOW] = 0;
         bb_zump_Save();
     }
 }
@@ -311,7 +293,7 @@ void bb_zump_Pause_Menu() {
     bb_zump_SetRot(ft / 62);
     bb_zump_DrawImg(IMG_CIRCLE, cx, cy, 1);
     bb_zump_ResetDraw();
-    bb_zump_Text(cx + SinDeg((float)(t / 40)) * 64, cy - CosDeg((float)(t / 30)) * 32, u"Paused", 1, 1, ft * 0.25f,
+    bb_zump_Text(cx + bb_zump_SinDeg((float)(t / 40)) * 64, cy - bb_zump_CosDeg((float)(t / 30)) * 32, u"Paused", 1, 1, ft * 0.25f,
                  16);
     bb_zump_ResetDraw();
 
@@ -332,8 +314,8 @@ void bb_zump_Pause_Menu() {
         toy[TOY_Y] = cy;
         float a = bb_random_Rnd() * 360;
         float s = bb_random_Rnd() * 1.5f + 1;
-        toy[TOY_VX] = SinDeg(a) * s;
-        toy[TOY_VY] = -CosDeg(a) * s;
+        toy[TOY_VX] = bb_zump_SinDeg(a) * s;
+        toy[TOY_VY] = -bb_zump_CosDeg(a) * s;
         if (toy[TOY_HITS] > toy[TOY_BEST]) toy[TOY_BEST] = toy[TOY_HITS];
         toy[TOY_HITS] = 0;
     }
@@ -342,8 +324,8 @@ void bb_zump_Pause_Menu() {
     bb_zump_SetCol(100, 255, 100);
     const float ring = toy[TOY_RING];
     for (int i = -16; i <= 16; ++i) {
-        float x = cx + SinDeg((float)i + ring) * kRingRadius;
-        float y = cy - CosDeg((float)i + ring) * kRingRadius;
+        float x = cx + bb_zump_SinDeg((float)i + ring) * kRingRadius;
+        float y = cy - bb_zump_CosDeg((float)i + ring) * kRingRadius;
         bb_zump_Rect(x - 4, y - 4, 9, 9);
         if (std::fabs(toy[TOY_X] - x) >= 10 || std::fabs(toy[TOY_Y] - y) >= 10) continue;
         // Every touching dot takes one number from the generator, bounce or not.
@@ -351,16 +333,16 @@ void bb_zump_Pause_Menu() {
         if (toy[TOY_COOL] < 1) {
             float speed = bb_random_Rnd2(toy[TOY_SPEED] - 1.5f, toy[TOY_SPEED]);
             bb_zump_PlaySFX(SFX_MOVE);
-            toy[TOY_VX] = SinDeg(ring + 180) * speed;
-            toy[TOY_VY] = -CosDeg(ring + 180) * speed;
+            toy[TOY_VX] = bb_zump_SinDeg(ring + 180) * speed;
+            toy[TOY_VY] = -bb_zump_CosDeg(ring + 180) * speed;
             toy[TOY_SPEED] += 0.1f;
             toy[TOY_HITS] += 1;
-            if (toy[TOY_HITS] < 900) {
+            if (toy[TOY_HITS] <= TOY_MAX_HITS) {
                 int n = (int)toy[TOY_HITS];
-                toy[5 * n + 10] =
-                    (float)(std::atan2((double)(toy[TOY_X] - cx), (double)(cy - toy[TOY_Y])) * 57.295779513082323);
-                toy[5 * n + 11] = bb_random_Rnd() + 0.5f;
-                toy[5 * n + 12] = toy[TOY_HITS] * 20;
+                toy[TOY_HIT_BASE + TOY_HIT_STRIDE * n + TOY_HIT_ANGLE] =
+                    (float)bb_zump_Atan2DegExact((double)(toy[TOY_X] - cx), (double)(cy - toy[TOY_Y]));
+                toy[TOY_HIT_BASE + TOY_HIT_STRIDE * n + TOY_HIT_FACTOR] = bb_random_Rnd() + 0.5f;
+                toy[TOY_HIT_BASE + TOY_HIT_STRIDE * n + TOY_HIT_HUE] = toy[TOY_HITS] * 20;
             }
         }
         toy[TOY_COOL] = 20;
@@ -375,13 +357,13 @@ void bb_zump_Pause_Menu() {
     // drifting round the ring with the spin.
     float lx = cx, ly = cy;
     int hits = (int)toy[TOY_HITS];
-    if (hits > kMaxHits) hits = kMaxHits;
+    if (hits > TOY_MAX_HITS) hits = TOY_MAX_HITS;
     for (int k = 1; k <= hits; ++k) {
-        float* hit = toy + 5 * k + 10;
-        bb_zump_InkRot((float)(t / 24) + hit[2], 1, 1);
-        float x = cx + SinDeg(hit[0]) * kRingRadius, y = cy - CosDeg(hit[0]) * kRingRadius;
+        float* hit = toy + TOY_HIT_BASE + TOY_HIT_STRIDE * k;
+        bb_zump_InkRot((float)(t / 24) + hit[TOY_HIT_HUE], 1, 1);
+        float x = cx + bb_zump_SinDeg(hit[TOY_HIT_ANGLE]) * kRingRadius, y = cy - bb_zump_CosDeg(hit[TOY_HIT_ANGLE]) * kRingRadius;
         bb_zump_Line(lx, ly, x, y);
-        hit[0] += hit[1] * toy[TOY_SPIN] * 0.05f;
+        hit[TOY_HIT_ANGLE] += hit[TOY_HIT_FACTOR] * toy[TOY_SPIN] * 0.05f;
         lx = x;
         ly = y;
     }
@@ -415,30 +397,30 @@ void bb_zump_Pause_Menu() {
     DrawPauseLabels(bx, cy);
 
     int* kdis = bb_zump_kdis;
-    if (kdis[1] == 0) {
+    if (kdis[KDIS_PAUSE_KEYS] == 0) {
         int to = sel;
-        if (Held(UP) && sel > 0)
+        if (Held(CTL_UP) && sel > 0)
             to = sel - 1;
-        else if (Held(DOWN) && sel < 2)
+        else if (Held(CTL_DOWN) && sel < 2)
             to = sel + 1;
         if (to != sel) {
             sel = to;
             pos[PAUSE_IDLE] = 0;
-            kdis[1] = 1;
+            kdis[KDIS_PAUSE_KEYS] = 1;
             bb_zump_PlaySFX(SFX_MOVE);
         }
     }
-    if (!Held(UP) && !Held(DOWN) && !Confirm()) kdis[1] = 0;
-    const bool confirm = Confirm() && kdis[1] == 0;
+    if (!Held(CTL_UP) && !Held(CTL_DOWN) && !Confirm()) kdis[KDIS_PAUSE_KEYS] = 0;
+    const bool confirm = Confirm() && kdis[KDIS_PAUSE_KEYS] == 0;
     // The pointer acts only once it has been let go since the screen opened,
     // so the press that opened it (or closed the options over it) does nothing more.
-    const bool pointer = bb_zump_mdis[0] == 0;
+    const bool pointer = bb_zump_mdis[MDIS_POINTER] == 0;
 
     if ((confirm && sel == 0) || (pointer && onEnd)) {
         bb_zump_LockKeys();
         bb_zump_ZUMP_Paused = 0;
         bb_zump_PlaySFX(SFX_CONFIRM);
-        bb_zump_EndGame(2);
+        bb_zump_EndGame(END_QUIT);
     } else if ((confirm && sel == 1) || (pointer && onResume)) {
         bb_zump_LockKeys();
         bb_zump_ZUMP_Paused = 0;
@@ -447,7 +429,7 @@ void bb_zump_Pause_Menu() {
     } else if ((confirm && sel == 2) || (pointer && onCog)) {
         bb_zump_LockKeys();
         bb_zump_PlaySFX(SFX_CONFIRM);
-        bb_zump_ZUMP_OptCred = 1;
+        bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
         // The list opens where the main menu opens it.
         pos[OPT_TARGET] = 128;
     } else {
@@ -522,10 +504,10 @@ void bb_zump_Credits() {
     bb_zump_ScreenBackground();
 
     const bool leave = Confirm() || Back() || bb_zump_mdAll != 0;
-    if (!leave) kdis[38] = 0;
-    if (leave && kdis[38] == 0) {
+    if (!leave) kdis[KDIS_SCREEN_BACK] = 0;
+    if (leave && kdis[KDIS_SCREEN_BACK] == 0) {
         bb_zump_LockKeys();
-        bb_zump_ZUMP_OptCred = 0;
+        bb_zump_ZUMP_OptCred = OVERLAY_NONE;
         bb_zump_PlaySFX(SFX_CONFIRM);
     }
 
@@ -546,7 +528,7 @@ void bb_zump_Credits() {
     bb_zump_Text(w - 96, h - 32, kTool, 1, 1);
 
     // The rings grow in as the phase rises and shrink away as it falls.
-    const float s = SinDeg((float)bb_zump_ZUMP_CredTickA);
+    const float s = bb_zump_SinDeg((float)bb_zump_ZUMP_CredTickA);
     auto u = [s](float k) { return Clampf(10 * s + k, 0, 1); };
     bb_zump_ResetDraw();
     bb_zump_SetCol(255, 255, 255, 0.1f);
@@ -557,7 +539,7 @@ void bb_zump_Credits() {
     bb_zump_SetRot(ft / 22);
     bb_zump_DrawImg(IMG_CIRCLE, cx, cy, 1);
     bb_zump_SetCol(255, 128, 0, 0.4f);
-    bb_zump_SetSize(SinDeg(ft / 27.5f) * 1.5f * u(8), 1.5f * u(8));
+    bb_zump_SetSize(bb_zump_SinDeg(ft / 27.5f) * 1.5f * u(8), 1.5f * u(8));
     bb_zump_SetRot(ft / 11.5f);
     bb_zump_DrawImg(IMG_CIRCLE, cx, cy, 0);
     bb_zump_SetCol(0, 128, 255, 0.4f);
@@ -586,7 +568,7 @@ void bb_zump_Credits() {
 
     bb_zump_ResetDraw();
     bb_zump_SetSize(0.5f);
-    bb_zump_Text(w - 4, 4, u"Plays : " + bbStringFromInt(bb_zump_ZUMP_Set[5]), 2, 0);
+    bb_zump_Text(w - 4, 4, u"Plays : " + bbStringFromInt(bb_zump_ZUMP_Set[SET_GAMES_PLAYED]), 2, 0);
     bb_zump_Text(w - 4, 26, bbStringFromInt(bb_zump_RealW) + u":" + bbStringFromInt(bb_zump_RealH), 2, 0);
     bb_zump_ResetDraw();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/bb_runtime.h"
+#include "shell/zump_toy_slots.h"
 
 // The pause screen's toy: 0 ring angle, 1-2 ball position, 3-4 ball velocity,
 // 5 ball speed, 6 bounce cool-down, 7 ring spin, 8 hits this round, 9 best

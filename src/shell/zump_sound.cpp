@@ -1,7 +1,7 @@
 #include "shell/zump_sound.h"
 
 #include "audio/audio.h"
-#include "game/flow_globals.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 
