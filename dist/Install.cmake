@@ -1,4 +1,5 @@
-# How the game installs, laid out as Debian lays out a game:
+# How the game and the score server install. The game, laid out as Debian
+# lays out a game (component "game"):
 #   games/bramblewick-run                   the launcher players start
 #   bin/bramblewick-run -> ../games/bramblewick-run, for paths without games/
 #   lib/bramblewick-run/bramblewick-run     the game program itself
@@ -9,6 +10,8 @@
 # The game finds its data beside its own executable, so the program lives in a
 # private folder with a link to the data; the launcher starts it in the
 # player's own folder, where it keeps the profile.
+# The score server (component "scores"): bin/bramblewick-scores, its manual
+# page and a systemd unit in lib/systemd/system.
 set(BRAMBLEWICK_APP_ID org.bramblewick.BramblewickRun)
 set(BRAMBLEWICK_PRIVATE_DIR lib/bramblewick-run)
 set(BRAMBLEWICK_SHARE_DIR share/bramblewick-run)
@@ -20,13 +23,14 @@ configure_file(${dist}/bramblewick-run.in ${staged}/bramblewick-run @ONLY
                                 WORLD_EXECUTE)
 
 # Debian wants the man page and the changelog compressed, without a time stamp.
-foreach(doc bramblewick-run.6 changelog)
+foreach(doc bramblewick-run.6 bramblewick-scores.6 changelog)
   add_custom_command(OUTPUT ${staged}/${doc}.gz
     COMMAND gzip -9nc ${dist}/${doc} > ${staged}/${doc}.gz
     DEPENDS ${dist}/${doc}
     COMMENT "Compressing ${doc}")
 endforeach()
-add_custom_target(dist_docs ALL DEPENDS ${staged}/bramblewick-run.6.gz ${staged}/changelog.gz)
+add_custom_target(dist_docs ALL DEPENDS ${staged}/bramblewick-run.6.gz ${staged}/bramblewick-scores.6.gz
+                  ${staged}/changelog.gz)
 
 # A relative symbolic link at `where` (below the prefix) to `target`.
 function(bramblewick_install_link target where)
@@ -35,29 +39,51 @@ function(bramblewick_install_link target where)
     message(STATUS \"Installing: \${link}\")
     file(REMOVE_RECURSE \"\${link}\")
     file(CREATE_LINK ${target} \"\${link}\" SYMBOLIC)
-  ")
+  " COMPONENT game)
 endfunction()
 
-install(PROGRAMS ${staged}/bramblewick-run DESTINATION games)
-install(DIRECTORY DESTINATION bin)
+install(PROGRAMS ${staged}/bramblewick-run DESTINATION games COMPONENT game)
+install(DIRECTORY DESTINATION bin COMPONENT game)
 bramblewick_install_link(../games/bramblewick-run bin/bramblewick-run)
-install(TARGETS bramblewick-run RUNTIME DESTINATION ${BRAMBLEWICK_PRIVATE_DIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${BRAMBLEWICK_SHARE_DIR}/data)
+install(TARGETS bramblewick-run RUNTIME DESTINATION ${BRAMBLEWICK_PRIVATE_DIR} COMPONENT game)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${BRAMBLEWICK_SHARE_DIR}/data COMPONENT game)
 bramblewick_install_link(../../${BRAMBLEWICK_SHARE_DIR}/data ${BRAMBLEWICK_PRIVATE_DIR}/data)
-install(FILES ${dist}/${BRAMBLEWICK_APP_ID}.desktop DESTINATION share/applications)
-install(FILES ${dist}/${BRAMBLEWICK_APP_ID}.metainfo.xml DESTINATION share/metainfo)
-install(DIRECTORY ${dist}/icons/ DESTINATION share/icons)
-install(FILES ${staged}/bramblewick-run.6.gz DESTINATION share/man/man6)
-install(FILES ${dist}/copyright ${staged}/changelog.gz DESTINATION share/doc/bramblewick-run)
+install(FILES ${dist}/${BRAMBLEWICK_APP_ID}.desktop DESTINATION share/applications COMPONENT game)
+install(FILES ${dist}/${BRAMBLEWICK_APP_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT game)
+install(DIRECTORY ${dist}/icons/ DESTINATION share/icons COMPONENT game)
+install(FILES ${staged}/bramblewick-run.6.gz DESTINATION share/man/man6 COMPONENT game)
+install(FILES ${dist}/copyright ${staged}/changelog.gz DESTINATION share/doc/bramblewick-run COMPONENT game)
 
-# cpack -G DEB: one package of everything installed above (and whatever other
-# programs add their own install rules).
+install(TARGETS bramblewick-scores RUNTIME DESTINATION bin COMPONENT scores)
+install(FILES ${staged}/bramblewick-scores.6.gz DESTINATION share/man/man6 COMPONENT scores)
+install(FILES ${dist}/copyright ${staged}/changelog.gz DESTINATION share/doc/bramblewick-scores COMPONENT scores)
+# The unit names the binary where it is installed, which for a package is the
+# packaging prefix, known only when the install runs.
+install(CODE "
+  file(READ \"${dist}/bramblewick-scores.service\" unit)
+  string(REPLACE /usr/local/bin/ \"\${CMAKE_INSTALL_PREFIX}/bin/\" unit \"\${unit}\")
+  set(where \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/system/bramblewick-scores.service\")
+  message(STATUS \"Installing: \${where}\")
+  file(WRITE \"\${where}\" \"\${unit}\")
+" COMPONENT scores)
+
+# cpack -G DEB: two packages, the game and the score server, so that players
+# need none of the server's libraries and a server host needs no window.
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game scores)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME bramblewick-run)
+set(CPACK_DEBIAN_SCORES_PACKAGE_NAME bramblewick-scores)
+set(CPACK_DEBIAN_SCORES_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_SCORES_DESCRIPTION "score server for the Bramblewick Run golf game
+A small HTTP server that keeps each player's best total per course and
+answers the game's score submissions with the five best players of each
+course. Scores are kept in SQLite or in PostgreSQL.")
 set(CPACK_PACKAGE_NAME bramblewick-run)
 set(CPACK_PACKAGE_VENDOR "Bramblewick Run developers")
 set(CPACK_PACKAGE_CONTACT "Bramblewick Run developers <maintainers@bramblewick.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "top-down arcade mini-golf game")
-set(CPACK_PACKAGE_DESCRIPTION "Walk a small golfer round the ball and thwack it across islands of
+set(CPACK_DEBIAN_GAME_DESCRIPTION "top-down arcade mini-golf game
+Walk a small golfer round the ball and thwack it across islands of
 fairway, rough and green. Nine named courses of nine holes each are the
 same every time, creatures on the fairway knock the ball aside for bonus
 points, and the best and latest totals of each course are kept, with an

@@ -148,11 +148,21 @@ case "$mode" in
     dpkg-deb -f "$deb" Package Section Maintainer Depends
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
     dpkg-deb -f "$deb" Depends | grep -q 'libglfw3' || fail "no shared-library dependencies"
+    if dpkg-deb -f "$deb" Depends | grep -q -E 'libpq|libmicrohttpd|libsqlite'; then
+      fail "the game depends on the score server's libraries"
+    fi
+    server=$(ls "$work"/pkg/bramblewick-scores_*_*.deb)
+    echo "package: $(basename "$server"), $(stat -c %s "$server") bytes"
+    dpkg-deb -f "$server" Package Section Depends
+    dpkg-deb -x "$server" "$work/server"
+    [ -x "$work/server/usr/bin/bramblewick-scores" ] || fail "no server in its package"
+    grep -q '^ExecStart=/usr/bin/bramblewick-scores' "$work/server/usr/lib/systemd/system/bramblewick-scores.service" ||
+      fail "the unit does not start the packaged server"
     dpkg-deb -x "$deb" "$work/root"
     compare_lists "$work/root" /usr
     check_tree "$work/root" /usr
     check_launcher "$work/root/usr"
-    lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+    lintian --tag-display-limit 0 "$deb" "$server" >"$work/lintian.log" 2>&1 || true
     cat "$work/lintian.log"
     if grep -q '^E: ' "$work/lintian.log"; then fail "lintian reports errors"; fi
     ;;

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/input_device.h"
 #include "game/flow_globals.h"
+#include "game/guide.h"
 #include "game/mygame.h"
 #include "game/world.h"
 #include "host/bbgame.h"
@@ -60,6 +61,9 @@ void StartShot(const Shot& shot) {
     bb_zump_ZUMP_GameType = 1;
     bb_zump_ZUMP_GameMode = 11;
     Update();
+    // A fresh profile opens the course with the help card; the shot is played
+    // with it closed, as a player does after reading it.
+    bb_guide_HelpCard = 0;
 
     for (int y = BALL_CELL - 40; y <= BALL_CELL + 40; ++y) {
         for (int x = BALL_CELL - 40; x <= BALL_CELL + 40; ++x) {
