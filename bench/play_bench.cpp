@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "bench_support.h"
 #include "app/input_device.h"
+#include "bench_support.h"
 #include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "game/world.h"
@@ -82,8 +82,8 @@ void GoToHole(int course, int hole) {
     bb_zump_ZUMP_GameMode = 11;
     Update();
     while (g_game->m_hole < hole) {
-        bb_zump_plr[67] = 180;
-        bb_zump_plr[66] = 1;
+        bb_zump_plr[PLR_HOLE_END] = 180;
+        bb_zump_plr[PLR_IN_HOLE] = 1;
         Update();
     }
     Update();
@@ -103,8 +103,8 @@ const Busiest& FindBusiest() {
         Update();
         for (int hole = 1; hole <= 9; ++hole) {
             if (hole > 1) {
-                bb_zump_plr[67] = 180;
-                bb_zump_plr[66] = 1;
+                bb_zump_plr[PLR_HOLE_END] = 180;
+                bb_zump_plr[PLR_IN_HOLE] = 1;
                 Update();
             }
             Update();
@@ -136,8 +136,8 @@ void BM_SwitchHole(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         g_game->m_hole = hole - 1;
-        bb_zump_plr[67] = 180;
-        bb_zump_plr[66] = 1;
+        bb_zump_plr[PLR_HOLE_END] = 180;
+        bb_zump_plr[PLR_IN_HOLE] = 1;
         state.ResumeTiming();
         Update();
     }

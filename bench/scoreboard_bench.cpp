@@ -47,8 +47,8 @@ void SetUpBoards(int selected) {
     PutImage(82, 1, 256);
     PutImage(74, 16, 32);
     bb_zump_ZUMP_Font = 99;
-    bb_zump_ZUMP_MenuPos[2] = selected;
-    bb_zump_ZUMP_MenuPos[12] = 9;
+    bb_zump_ZUMP_MenuPos[MENU_COURSE] = selected;
+    bb_zump_ZUMP_MenuPos[MENU_LIST_COUNT] = 9;
 }
 
 void BM_DrawBothBoards(benchmark::State& state) {

@@ -74,16 +74,16 @@ TEST_F(FlowTest, CreationConfiguresTheShellForThisGame) {
     EXPECT_EQ(bb_zump_HasQuit, 1);
     EXPECT_EQ(host.UpdateRate(), 60);
     EXPECT_EQ(bb_app__updateRate, 60);
-    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[14], 1);
-    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[15] + bb_zump_ZUMP_DrawStyle[16] + bb_zump_ZUMP_DrawStyle[17], 0);
+    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA], 1);
+    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] + bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] + bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE], 0);
     EXPECT_EQ(bb_zump_ZUMP_Loader, 1);
     EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
-    EXPECT_EQ(bb_zump_kdis[20], 1);
-    EXPECT_EQ(bb_zump_mdis[0], 1);
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[0], 1);
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[5], bb_zump_jscrw - 32);
+    EXPECT_EQ(bb_zump_kdis[KDIS_PAUSE], 1);
+    EXPECT_EQ(bb_zump_mdis[MDIS_POINTER], 1);
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[MENU_PAGE], 1);
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[MENU_CURTAIN], bb_zump_jscrw - 32);
     EXPECT_EQ(bb_zump_ZUMP_ForceSend, 0);
-    EXPECT_EQ(bb_zump_ZUMP_Set[0], 7) << "a fresh profile has its defaults";
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], 7) << "a fresh profile has its defaults";
 }
 
 TEST_F(FlowTest, LoadingTakes61StepsAndLoadsEachSheetOnItsStep) {
@@ -112,12 +112,12 @@ TEST_F(FlowTest, LoadingTakes61StepsAndLoadsEachSheetOnItsStep) {
         // no other step touches the generator.
         EXPECT_EQ(bb_random_Seed != seed, step == 5) << "step " << step;
         if (step < 61) {
-            EXPECT_EQ(bb_zump_ZUMP_MenuPos[10], -64);
+            EXPECT_EQ(bb_zump_ZUMP_MenuPos[MENU_TITLE_SLIDE], -64);
         }
     }
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(bb_zump_ZUMP_Loader, 0);
-    EXPECT_EQ(bb_zump_ZUMP_Set[100], 1);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_FONT_LOADED], 1);
     EXPECT_EQ(bb_zump_ZUMP_Font, 99);
     EXPECT_EQ(bb_zump_ZUMP_ImgD[95], 1024);
     EXPECT_EQ(bb_zump_ZUMP_ImgD[1], 49);
@@ -170,7 +170,7 @@ TEST_F(FlowTest, RecordingPlacesTheTotalAndKeepsTheRecentList) {
         {{0, 0, 0, 0, 0}, -5, -1, {0, 0, 0, 0, 0}},
         {{50, 40, 30, 20, 10}, 11, 4, {50, 40, 30, 20, 11}},
     };
-    int games = bb_zump_ZUMP_Set[5];
+    int games = bb_zump_ZUMP_Set[SET_GAMES_PLAYED];
     for (const PlaceCase& c : cases) {
         int* row = bb_zump_ZUMP_Score + 20 * 4;
         for (int r = 0; r < 20; ++r) row[r] = r >= 10 ? r : 0;
@@ -178,8 +178,8 @@ TEST_F(FlowTest, RecordingPlacesTheTotalAndKeepsTheRecentList) {
         for (int r = 0; r < 5; ++r) row[5 + r] = 100 + r;
         bb_zump_ZUMP_GameType = 4;
         bb_zump_ZUMP_GameMode = 1;
-        bb_zump_plr[50] = (float)c.total;
-        bb_zump_plr[52] = 3;
+        bb_zump_plr[PLR_TOTAL] = (float)c.total;
+        bb_zump_plr[PLR_COMPANION] = 3;
         game->p_GotoMenu();
 
         EXPECT_EQ(bb_zump_ZUMP_LastRank, c.rank) << "total " << c.total;
@@ -191,9 +191,9 @@ TEST_F(FlowTest, RecordingPlacesTheTotalAndKeepsTheRecentList) {
             EXPECT_EQ(row[10 + c.rank], 3);
             for (int r = c.rank + 1; r < 5; ++r) EXPECT_EQ(row[10 + r], 10 + r - 1) << "companions move with scores";
         }
-        EXPECT_EQ(bb_zump_ZUMP_Set[5], ++games);
+        EXPECT_EQ(bb_zump_ZUMP_Set[SET_GAMES_PLAYED], ++games);
         EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
-        EXPECT_EQ(bb_zump_kdis[0], 1);
+        EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1);
     }
     // The profile was saved with the new table.
     EXPECT_EQ(host.state.substr(0, 10), u"ZUMP_v2.0|");
@@ -209,7 +209,7 @@ TEST_F(FlowTest, StartingAGameGeneratesTheFirstHole) {
     EXPECT_EQ(game->m_hole, 1);
     EXPECT_EQ(game->m_holeScore[3], 0);
     EXPECT_EQ(bb_zump_ZUMP_EndofGame, 0) << "a new game clears a running curtain";
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[10], -64);
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[MENU_TITLE_SLIDE], -64);
 }
 
 TEST_F(FlowTest, PauseKeyTogglesOncePerPress) {
@@ -222,7 +222,7 @@ TEST_F(FlowTest, PauseKeyTogglesOncePerPress) {
     EXPECT_EQ(bb_zump_ZUMP_Paused, 1) << "holding the key does not toggle back";
     Release(27);
     Update();
-    EXPECT_EQ(bb_zump_kdis[20], 0);
+    EXPECT_EQ(bb_zump_kdis[KDIS_PAUSE], 0);
     Press(27);
     Update();
     EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
@@ -241,7 +241,7 @@ TEST_F(FlowTest, PauseIconAndTouchPause) {
     Playing(1);
     bb_zump_FitScreen(640, 480);
     Update();  // no pointer down: the first mouse latch frees
-    EXPECT_EQ(bb_zump_mdis[0], 0);
+    EXPECT_EQ(bb_zump_mdis[MDIS_POINTER], 0);
     // The icon is drawn over the hole in play, as the update's last record.
     const float* icon = Committed(bb_zump_Bufferup - 1);
     EXPECT_FLOAT_EQ(icon[10], 90);
@@ -253,7 +253,7 @@ TEST_F(FlowTest, PauseIconAndTouchPause) {
     MouseDown(20, 20);  // 35.4 units from the corner
     Update();
     EXPECT_EQ(bb_zump_ZUMP_Paused, 1);
-    EXPECT_EQ(bb_zump_mdis[0], 1);
+    EXPECT_EQ(bb_zump_mdis[MDIS_POINTER], 1);
     EXPECT_FLOAT_EQ(Committed(bb_zump_Bufferup - 1)[0], 0.5f) << "pointer users see the icon brighter";
 
     bb_zump_ZUMP_Paused = 0;
@@ -273,7 +273,7 @@ TEST_F(FlowTest, CurtainRunsIntoTheMenuAndEndsItself) {
     bb_zump_EndGame(3);
     EXPECT_EQ(bb_zump_ZUMP_EndReason, 2) << "the first reason wins";
 
-    int games = bb_zump_ZUMP_Set[5];
+    int games = bb_zump_ZUMP_Set[SET_GAMES_PLAYED];
     for (int e = 1; e <= 160; ++e) {
         Update();
         ASSERT_EQ(bb_zump_ZUMP_EndofGame, e < 160 ? e + 1 : 0) << "update " << e;
@@ -300,8 +300,8 @@ TEST_F(FlowTest, CurtainRunsIntoTheMenuAndEndsItself) {
         }
         if (e == 90) {
             EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
-            EXPECT_EQ(bb_zump_ZUMP_Set[5], games + 1);
-            EXPECT_EQ(bb_zump_ZUMP_Score[40 + 5], 21);
+            EXPECT_EQ(bb_zump_ZUMP_Set[SET_GAMES_PLAYED], games + 1);
+            EXPECT_EQ(bb_zump_ZUMP_Score[SCORE_ROW * 2 + SCORE_RECENT], 21);
         }
     }
     EXPECT_EQ(bb_zump_ZUMP_EndReason, 0);

@@ -57,14 +57,14 @@ protected:
     }
     // A returning player: one game finished, so no card.
     void StartWithoutCard(int course = 1) {
-        bb_zump_ZUMP_Set[5] = 1;
+        bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = 1;
         OpenCourse(course);
     }
     // Puts the camera so that the screen's middle is at world pixel (x, y).
     void LookAt(float x, float y) {
         bb_zump_aimx = bb_zump_scrx = x - 400;
         bb_zump_aimy = bb_zump_scry = y - 300;
-        plr[38] = 0;
+        plr[PLR_FOLLOW_TIMER] = 0;
     }
 };
 
@@ -79,7 +79,7 @@ TEST_F(GuideTest, CardOpensOnlyOnAProfileThatNeverFinishedAGame) {
         SCOPED_TRACE(c.gamesPlayed);
         bbInit();
         SetUp();
-        bb_zump_ZUMP_Set[5] = c.gamesPlayed;
+        bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = c.gamesPlayed;
         OpenCourse(1);
         Update();
         EXPECT_EQ(bb_guide_HelpCard, c.card ? 1 : 0);
@@ -172,12 +172,12 @@ TEST_F(GuideTest, CardHoldsTheGolferUntilAFreshConfirm) {
         Release(KEY_SPACE);
         ASSERT_EQ(bb_guide_HelpCard, 1);
         // Walking does nothing while the card is up.
-        float gx = plr[21], gy = plr[22];
+        float gx = plr[PLR_GOLFER_X], gy = plr[PLR_GOLFER_Y];
         Press(KEY_RIGHT);
         for (int n = 0; n < 20; ++n) Update();
         Release(KEY_RIGHT);
-        EXPECT_EQ(plr[21], gx);
-        EXPECT_EQ(plr[22], gy);
+        EXPECT_EQ(plr[PLR_GOLFER_X], gx);
+        EXPECT_EQ(plr[PLR_GOLFER_Y], gy);
         Update();
         if (closer.key) {
             Press(closer.key);
@@ -190,16 +190,16 @@ TEST_F(GuideTest, CardHoldsTheGolferUntilAFreshConfirm) {
         }
         EXPECT_EQ(bb_guide_HelpCard, 0);
         EXPECT_FALSE(Shows(u"How to play"));
-        EXPECT_EQ(plr[35], 0) << "the closing press starts no meter";
+        EXPECT_EQ(plr[PLR_METER_ON], 0) << "the closing press starts no meter";
         EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
     }
     // Play goes on as ever: the golfer walks.
     Update();
-    float gx = plr[21];
+    float gx = plr[PLR_GOLFER_X];
     Press(KEY_RIGHT);
     for (int n = 0; n < 5; ++n) Update();
     Release(KEY_RIGHT);
-    EXPECT_GT(plr[21], gx);
+    EXPECT_GT(plr[PLR_GOLFER_X], gx);
 }
 
 TEST_F(GuideTest, PauseScreenLabelsItsButtonsAndReopensTheCard) {
@@ -225,7 +225,7 @@ TEST_F(GuideTest, PauseScreenLabelsItsButtonsAndReopensTheCard) {
     // The entry reacts to a click as well.
     Tap(KEY_ESCAPE);
     for (int n = 0; n < 40; ++n) Update();
-    MouseDown(bb_zump_ZUMP_MenuPos[41] + 20, (float)bb_zump_jscrh / 2 + 200);
+    MouseDown(bb_zump_ZUMP_MenuPos[PAUSE_X] + 20, (float)bb_zump_jscrh / 2 + 200);
     Update();
     MouseUp();
     Update();
@@ -235,7 +235,7 @@ TEST_F(GuideTest, PauseScreenLabelsItsButtonsAndReopensTheCard) {
 
 TEST_F(GuideTest, FlagPointerWhileTheFlagIsOffScreen) {
     StartWithoutCard();
-    const float fx = PLAY_CELL * plr[11], fy = PLAY_CELL * plr[12] - 8 - PLAY_CELL;
+    const float fx = PLAY_CELL * plr[PLR_HOLE_X], fy = PLAY_CELL * plr[PLR_HOLE_Y] - 8 - PLAY_CELL;
     // Looking at the flag: no pointer to it (the hole's own flag alone).
     LookAt(fx, fy);
     Update();
@@ -283,16 +283,16 @@ TEST_F(GuideTest, FlagPointerWhileTheFlagIsOffScreen) {
     Tap(KEY_ESCAPE);
     EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
     EXPECT_FALSE(Pointers().empty());
-    plr[67] = 1;
-    plr[54] = PLAY_MISSED;
+    plr[PLR_HOLE_END] = 1;
+    plr[PLR_THWACKS_USED] = PLAY_MISSED;
     Update();
     EXPECT_TRUE(Pointers().empty()) << "hole ending";
 }
 
 TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
     StartWithoutCard();
-    const float bx = plr[8], by = plr[9] - 8;
-    const float fx = PLAY_CELL * plr[11], fy = PLAY_CELL * plr[12] - 8 - PLAY_CELL;
+    const float bx = plr[PLR_BALL_PX], by = plr[PLR_BALL_PY] - 8;
+    const float fx = PLAY_CELL * plr[PLR_HOLE_X], fy = PLAY_CELL * plr[PLR_HOLE_Y] - 8 - PLAY_CELL;
     // Ball and flag both in view: nothing.
     LookAt(bx, by);
     Update();
@@ -314,7 +314,7 @@ TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
     // In view but under a tree two rows below: the ball over everything and
     // the dart coming down on it.
     LookAt(bx, by);
-    int x = (int)std::floor(plr[1] + 0.5f), y = (int)std::ceil(plr[2]) + 2;
+    int x = (int)std::floor(plr[PLR_BALL_X] + 0.5f), y = (int)std::ceil(plr[PLR_BALL_Y]) + 2;
     bb_zump_grid[bb_world_Cell(x, y)] = 21;
     Update();
     EXPECT_TRUE(bb_guide_BallHidden());
@@ -323,15 +323,15 @@ TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
     for (const float* d : darts)
         if (d[6] == 180) dart = d;
     ASSERT_NE(dart, nullptr);
-    EXPECT_NEAR(dart[11], plr[8] - bb_zump_scrx, 0.01f);
-    EXPECT_NEAR(dart[12], plr[9] - bb_zump_scry - 8 - 34, 0.01f);
+    EXPECT_NEAR(dart[11], plr[PLR_BALL_PX] - bb_zump_scrx, 0.01f);
+    EXPECT_NEAR(dart[12], plr[PLR_BALL_PY] - bb_zump_scry - 8 - 34, 0.01f);
     const float* top = Frames(1, FRAME_BALL).back();
     EXPECT_LT(IndexOf(top), IndexOf(dart));
     EXPECT_GT(IndexOf(top), IndexOf(Frames(PLAY_IMG_BUTTON, 0).back()));
 
     // A tree in the ball's own row or above it does not hide it.
     bb_zump_grid[bb_world_Cell(x, y)] = 0;
-    bb_zump_grid[bb_world_Cell(x, (int)std::floor(plr[2]) - 1)] = 21;
+    bb_zump_grid[bb_world_Cell(x, (int)std::floor(plr[PLR_BALL_Y]) - 1)] = 21;
     Update();
     EXPECT_FALSE(bb_guide_BallHidden());
 }
@@ -343,7 +343,7 @@ TEST_F(GuideTest, ProfileStaysByteForByteWhateverTheHelpsDid) {
         bbInit();
         bb_zump_ZUMP_GameNum = 525;
         bb_zump_SetDefaults();
-        bb_zump_ZUMP_Set[5] = games;
+        bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = games;
         for (int g = 1; g <= 9; ++g) bb_zump_ZUMP_Score[20 * g] = 10 * g;
         bb_zump_ZUMP_UserIDA = 20261212;
         bb_zump_ZUMP_UserIDB = 123456789;
@@ -362,7 +362,7 @@ TEST_F(GuideTest, ProfileStaysByteForByteWhateverTheHelpsDid) {
         Update();
         Tap(KEY_SPACE);
         EXPECT_EQ(bb_guide_HelpCard, 0);
-        LookAt(plr[8] + 3000, plr[9] + 3000);
+        LookAt(plr[PLR_BALL_PX] + 3000, plr[PLR_BALL_PY] + 3000);
         Update();
         EXPECT_EQ(Pointers().size(), 2u);
         bb_zump_Save();

@@ -159,10 +159,10 @@ TEST_F(MenuTest, KeysMoveTheSelectionOncePerPressWithinTheEntries) {
     input->p_KeyEvent(c_BBGameEvent::KeyDown, KEY_DOWN);
     for (int i = 0; i < 10; ++i) Update();
     EXPECT_EQ(Menu()[1], 1);
-    EXPECT_EQ(bb_zump_kdis[0], 1);
+    EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1);
     input->p_KeyEvent(c_BBGameEvent::KeyUp, KEY_DOWN);
     Update();
-    EXPECT_EQ(bb_zump_kdis[0], 0) << "the latch frees once everything is released";
+    EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 0) << "the latch frees once everything is released";
 
     for (int i = 0; i < 6; ++i) Tap(KEY_DOWN);
     EXPECT_EQ(Menu()[1], 4) << "stops at Quit";
@@ -220,7 +220,7 @@ TEST_F(MenuTest, QuitEndsTheProgramWithTheEmptyError) {
         EXPECT_TRUE(error.message.empty());
     }
     // Reaching the host, that error ends the process with exit code 0.
-    bb_zump_kdis[0] = 0;
+    bb_zump_kdis[KDIS_MENU] = 0;
     EXPECT_EXIT(
         {
             try {
@@ -434,8 +434,8 @@ TEST_F(MenuTest, BackdropAndTitleDropInWhileTheCounterClimbs) {
     ASSERT_FALSE(icons.empty());
     EXPECT_FLOAT_EQ(icons.back()[13], 10);
     EXPECT_FLOAT_EQ(icons.back()[11], 736);
-    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[15], 80);
-    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[16], 140);
+    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED], 80);
+    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN], 140);
 }
 
 }  // namespace

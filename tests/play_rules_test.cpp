@@ -17,33 +17,33 @@ protected:
             for (int x = 220; x <= 280; ++x) {
                 float* cell = bb_zump_grid + bb_world_Cell(x, y);
                 for (int l = 0; l < 10; ++l) cell[l] = 0;
-                cell[0] = (float)terrain;
+                cell[LAYER_TERRAIN] = (float)terrain;
             }
         PlaceBall(bx, by);
-        plr[11] = plr[12] = 100;
+        plr[PLR_HOLE_X] = plr[PLR_HOLE_Y] = 100;
         GolferAt(bx, by + 1.5f);
         bb_zump_aimx = bb_zump_scrx = bx * PLAY_CELL - 368;
         bb_zump_aimy = bb_zump_scry = by * PLAY_CELL - 300;
-        bb_zump_kdis[10] = 0;
+        bb_zump_kdis[KDIS_THWACK] = 0;
     }
     void PlaceBall(float x, float y) {
-        plr[1] = x;
-        plr[2] = y;
-        plr[8] = x * PLAY_CELL;
-        plr[9] = y * PLAY_CELL;
+        plr[PLR_BALL_X] = x;
+        plr[PLR_BALL_Y] = y;
+        plr[PLR_BALL_PX] = x * PLAY_CELL;
+        plr[PLR_BALL_PY] = y * PLAY_CELL;
     }
     void GolferAt(float x, float y) {
-        plr[21] = x;
-        plr[22] = y;
-        plr[28] = x * PLAY_CELL;
-        plr[29] = y * PLAY_CELL;
+        plr[PLR_GOLFER_X] = x;
+        plr[PLR_GOLFER_Y] = y;
+        plr[PLR_GOLFER_PX] = x * PLAY_CELL;
+        plr[PLR_GOLFER_PY] = y * PLAY_CELL;
     }
     // A ball rolling on the ground in a direction.
     void Roll(float speed, float direction) {
-        plr[4] = speed;
-        plr[3] = direction;
-        plr[47] = 1;
-        plr[42] = 1;
+        plr[PLR_BALL_SPEED] = speed;
+        plr[PLR_BALL_DIR] = direction;
+        plr[PLR_FLIGHT_SCALE] = 1;
+        plr[PLR_PUTT] = 1;
     }
     const float* GolferRecord() const {
         for (int n = 0; n < bb_zump_Bufferup; ++n)
@@ -77,8 +77,8 @@ TEST_F(RulesTest, ShotStrengthFollowsTheTerrainUnderTheBall) {
         SetUp();
         Lab(c.terrain);
         if (c.moving) Roll(0.5f, 90);
-        plr[35] = 1;
-        plr[36] = c.meterBefore;
+        plr[PLR_METER_ON] = 1;
+        plr[PLR_METER] = c.meterBefore;
         Press(KEY_SPACE);
         Update();
         Release(KEY_SPACE);
@@ -86,23 +86,23 @@ TEST_F(RulesTest, ShotStrengthFollowsTheTerrainUnderTheBall) {
         float meter = std::fmod(c.meterBefore + 1.5f, 60.0f);
         float v = meter * 0.25f + 4;
         float start = v / c.divisor;
-        EXPECT_EQ(plr[54], 1);
-        EXPECT_EQ(plr[51], 8);
-        EXPECT_EQ(plr[35], 0);
-        EXPECT_EQ(plr[37], 30) << "the swing starts";
-        EXPECT_NEAR(plr[3], 0, 1e-4) << "straight up, from the golfer through the ball";
-        EXPECT_FLOAT_EQ(plr[4], start - 0.1f) << "the ball moves on the update of the thwack";
-        EXPECT_FLOAT_EQ(plr[2], by - start * 0.05f);
-        EXPECT_FLOAT_EQ(plr[47], c.putt ? 1 : v * 0.5f);
-        EXPECT_EQ(plr[42], c.putt ? 1 : 0);
+        EXPECT_EQ(plr[PLR_THWACKS_USED], 1);
+        EXPECT_EQ(plr[PLR_THWACKS_LEFT], 8);
+        EXPECT_EQ(plr[PLR_METER_ON], 0);
+        EXPECT_EQ(plr[PLR_SWING_TIMER], 30) << "the swing starts";
+        EXPECT_NEAR(plr[PLR_BALL_DIR], 0, 1e-4) << "straight up, from the golfer through the ball";
+        EXPECT_FLOAT_EQ(plr[PLR_BALL_SPEED], start - 0.1f) << "the ball moves on the update of the thwack";
+        EXPECT_FLOAT_EQ(plr[PLR_BALL_Y], by - start * 0.05f);
+        EXPECT_FLOAT_EQ(plr[PLR_FLIGHT_SCALE], c.putt ? 1 : v * 0.5f);
+        EXPECT_EQ(plr[PLR_PUTT], c.putt ? 1 : 0);
 
         Update();
         if (c.putt)
-            EXPECT_EQ(plr[7], 0) << "a putt rolls from the start";
+            EXPECT_EQ(plr[PLR_BALL_HEIGHT], 0) << "a putt rolls from the start";
         else
-            EXPECT_GT(plr[7], 0) << "the ball is in the air";
+            EXPECT_GT(plr[PLR_BALL_HEIGHT], 0) << "the ball is in the air";
         if (c.terrain == TERRAIN_FAIRWAY && !c.moving) {
-            EXPECT_NEAR(plr[7], 27.7f, 0.6f) << "from the fairway the ball starts at the top of its flight";
+            EXPECT_NEAR(plr[PLR_BALL_HEIGHT], 27.7f, 0.6f) << "from the fairway the ball starts at the top of its flight";
         }
     }
 }
@@ -136,35 +136,35 @@ TEST_F(RulesTest, HolingScoringAndTheThwackLimit) {
         bbInit();
         SetUp();
         Lab(TERRAIN_GREEN);
-        plr[11] = bx;
-        plr[12] = by;
+        plr[PLR_HOLE_X] = bx;
+        plr[PLR_HOLE_Y] = by;
         PlaceBall(bx + c.offset, by);
         GolferAt(bx + 8, by + 8);
         Roll(c.speed, 270);
         if (c.inAir) {
-            plr[42] = 0;
-            plr[47] = 5;
+            plr[PLR_PUTT] = 0;
+            plr[PLR_FLIGHT_SCALE] = 5;
         }
-        plr[51] = (float)c.left;
-        plr[54] = (float)c.used;
-        plr[58] = (float)c.bonus;
+        plr[PLR_THWACKS_LEFT] = (float)c.left;
+        plr[PLR_THWACKS_USED] = (float)c.used;
+        plr[PLR_BONUS] = (float)c.bonus;
         Update();
 
-        EXPECT_EQ(plr[67] > 0, c.ended == 1);
+        EXPECT_EQ(plr[PLR_HOLE_END] > 0, c.ended == 1);
         EXPECT_EQ(game->m_holeScore[1], c.score);
-        EXPECT_EQ(plr[50], c.score);
+        EXPECT_EQ(plr[PLR_TOTAL], c.score);
         if (!c.ended) continue;
         bool missed = c.score == -5;
-        EXPECT_EQ(plr[54], missed ? 99 : c.used);
+        EXPECT_EQ(plr[PLR_THWACKS_USED], missed ? 99 : c.used);
         // The miss is declared and counted in the same update, so its end
         // comes one update sooner than a drop's.
-        EXPECT_EQ(plr[67], missed ? 2 : 1);
+        EXPECT_EQ(plr[PLR_HOLE_END], missed ? 2 : 1);
 
         // The hole end freezes the ball and keeps the score; the texts have
         // slid in after 30 updates.
-        float x = plr[1];
+        float x = plr[PLR_BALL_X];
         for (int n = 0; n < 30; ++n) Update();
-        EXPECT_EQ(plr[1], x);
+        EXPECT_EQ(plr[PLR_BALL_X], x);
         EXPECT_EQ(game->m_holeScore[1], c.score);
         std::u16string text = CommittedGlyphs();
         if (missed) {
@@ -191,18 +191,18 @@ TEST_F(RulesTest, NoThwackWhenNoneAreLeft) {
         SetUp();
         Lab(TERRAIN_FAIRWAY);
         Roll(0.5f, 90);
-        plr[51] = (float)c.left;
-        plr[54] = (float)(9 - c.left);
-        plr[35] = 1;
-        plr[36] = 28.5f;
+        plr[PLR_THWACKS_LEFT] = (float)c.left;
+        plr[PLR_THWACKS_USED] = (float)(9 - c.left);
+        plr[PLR_METER_ON] = 1;
+        plr[PLR_METER] = 28.5f;
         Press(KEY_SPACE);
         Update();
         Release(KEY_SPACE);
-        EXPECT_EQ(plr[51], 0);
-        EXPECT_EQ(plr[54], 9);
-        EXPECT_EQ(plr[37] == 30, c.strikes) << "the swing";
+        EXPECT_EQ(plr[PLR_THWACKS_LEFT], 0);
+        EXPECT_EQ(plr[PLR_THWACKS_USED], 9);
+        EXPECT_EQ(plr[PLR_SWING_TIMER] == 30, c.strikes) << "the swing";
         if (c.strikes) continue;
-        EXPECT_FLOAT_EQ(plr[4], 0.4f) << "the ball rolls on as it was";
+        EXPECT_FLOAT_EQ(plr[PLR_BALL_SPEED], 0.4f) << "the ball rolls on as it was";
         WaitForRest();
         for (int n = 0; n < 30; ++n) Update();  // the texts slide in
         EXPECT_EQ(game->m_holeScore[1], -5);
@@ -236,38 +236,38 @@ TEST_F(RulesTest, CreaturesDeflectTheBallAndGiveTheirBonus) {
         SetUp();
         Lab(TERRAIN_FAIRWAY);
         float* cell = bb_zump_grid + bb_world_Cell(cx, cy);
-        cell[5] = (float)c.kind;
+        cell[LAYER_CREATURE] = (float)c.kind;
         // Half a cell left of and below the creature's box centre.
         PlaceBall(((float)cx * PLAY_CELL - 9.95f) / PLAY_CELL, ((float)cy * PLAY_CELL - PLAY_CELL + 9.95f) / PLAY_CELL);
         GolferAt(bx - 8, by - 8);
         Roll(2, 90);
-        plr[7] = c.height;
+        plr[PLR_BALL_HEIGHT] = c.height;
         Update();
 
-        EXPECT_EQ(plr[58], c.bonus);
-        EXPECT_EQ(cell[5], c.flying);
-        EXPECT_EQ(plr[76], c.banner);
+        EXPECT_EQ(plr[PLR_BONUS], c.bonus);
+        EXPECT_EQ(cell[LAYER_CREATURE], c.flying);
+        EXPECT_EQ(plr[PLR_BANNER], c.banner);
         if (!c.hit) {
-            EXPECT_EQ(plr[3], 90);
+            EXPECT_EQ(plr[PLR_BALL_DIR], 90);
             continue;
         }
-        EXPECT_NEAR(plr[3], 135, 1e-3) << "turned by the creature, speed unchanged";
-        EXPECT_EQ(plr[77], 2);
-        EXPECT_EQ(cell[6], 0);
+        EXPECT_NEAR(plr[PLR_BALL_DIR], 135, 1e-3) << "turned by the creature, speed unchanged";
+        EXPECT_EQ(plr[PLR_BANNER_TIMER], 2);
+        EXPECT_EQ(cell[LAYER_SINCE_HIT], 0);
 
         // The banner goes after 120 updates, the creature once it has flown
         // 256 pixels past the top of the screen; it is never hit twice.
-        PlaceBall(plr[1] - 0.01f, plr[2]);
+        PlaceBall(plr[PLR_BALL_X] - 0.01f, plr[PLR_BALL_Y]);
         for (int n = 0; n < 118; ++n) Update();
-        EXPECT_EQ(plr[76], c.banner);
+        EXPECT_EQ(plr[PLR_BANNER], c.banner);
         Update();
-        EXPECT_EQ(plr[76], 0);
-        EXPECT_EQ(plr[77], 0);
-        EXPECT_EQ(plr[58], c.bonus);
+        EXPECT_EQ(plr[PLR_BANNER], 0);
+        EXPECT_EQ(plr[PLR_BANNER_TIMER], 0);
+        EXPECT_EQ(plr[PLR_BONUS], c.bonus);
         int n = 0;
-        while (cell[5] != 0 && n < 400) Update(), ++n;
-        EXPECT_EQ(cell[5], 0);
-        float top = (float)cy * PLAY_CELL - bb_zump_scry - (cell[6] - 30) * 4;
+        while (cell[LAYER_CREATURE] != 0 && n < 400) Update(), ++n;
+        EXPECT_EQ(cell[LAYER_CREATURE], 0);
+        float top = (float)cy * PLAY_CELL - bb_zump_scry - (cell[LAYER_SINCE_HIT] - 30) * 4;
         EXPECT_LT(top, -256);
         EXPECT_GE(top, -260);
     }
@@ -276,13 +276,13 @@ TEST_F(RulesTest, CreaturesDeflectTheBallAndGiveTheirBonus) {
 TEST_F(RulesTest, CreaturesOutOfViewAreNeitherMovedNorHit) {
     Lab(TERRAIN_FAIRWAY);
     float* cell = bb_zump_grid + bb_world_Cell(255, 255);
-    cell[5] = 1;
+    cell[LAYER_CREATURE] = 1;
     PlaceBall(255, 254);
     GolferAt(bx - 8, by - 8);
     bb_zump_aimx = bb_zump_scrx = 200 * PLAY_CELL;  // 40 cells off to the left
     Update();
-    EXPECT_EQ(cell[5], 1);
-    EXPECT_EQ(plr[58], 0);
+    EXPECT_EQ(cell[LAYER_CREATURE], 1);
+    EXPECT_EQ(plr[PLR_BONUS], 0);
 }
 
 struct PoseCase {
@@ -312,9 +312,9 @@ TEST_F(RulesTest, GolferPoseFollowsWalkAddressSwingAndHoleEnd) {
         SetUp();
         Lab(TERRAIN_FAIRWAY);
         GolferAt(bx - 8, by - 8);
-        plr[25] = c.facing;
+        plr[PLR_FACING] = c.facing;
         if (c.slot) plr[c.slot] = c.value;
-        if (c.slot == 67) plr[54] = 3;
+        if (c.slot == 67) plr[PLR_THWACKS_USED] = 3;
         Update();
         const float* golfer = GolferRecord();
         ASSERT_NE(golfer, nullptr);

@@ -53,7 +53,7 @@ TEST_F(CreditsTest, TheMiddleShowsEveryEntryButTheLast) {
 }
 
 TEST_F(CreditsTest, DrawsTheEntryTheIndexAndTheCorners) {
-    bb_zump_ZUMP_Set[5] = 4;
+    bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = 4;
     Run(1);
     const float cy = (float)bb_zump_jscrh / 2, h = (float)bb_zump_jscrh;
     EXPECT_EQ(TextAt(cy - 64, 0.75f), u"BramblewickRun");
@@ -104,7 +104,7 @@ TEST_F(CreditsTest, ConfirmBackButtonTwoOrPointerLeavesOnceTheOpeningPressIsLetG
         press();
         Run(1);
         EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
-        EXPECT_EQ(bb_zump_kdis[38], 1);
+        EXPECT_EQ(bb_zump_kdis[KDIS_SCREEN_BACK], 1);
         release();
         Run(1);
     }

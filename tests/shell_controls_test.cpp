@@ -22,7 +22,7 @@ protected:
         input->p_EndUpdate();
     }
 
-    static float Key(int block, int offset) { return bb_zump_ZUMP_Control[100 * block + offset]; }
+    static float Key(int block, int offset) { return bb_zump_ZUMP_Control[CTL_BLOCK_SIZE * block + offset]; }
 
     void Stick(int unit, float x, float y, float x2 = 0, float y2 = 0) {
         c_JoyState* s = input->m_joyStates[unit];
@@ -87,7 +87,7 @@ TEST_F(ControlsTest, KeyboardTableCoversEveryControl) {
 }
 
 TEST_F(ControlsTest, JoystickDeadZonesAndInversion) {
-    bb_zump_ZUMP_Set[11] = 0;
+    bb_zump_ZUMP_Set[SET_INVERT_STICK1] = 0;
     Stick(0, 0.2f, 0.25f);
     Update();
     EXPECT_EQ(Key(1, 21), 0);
@@ -101,7 +101,7 @@ TEST_F(ControlsTest, JoystickDeadZonesAndInversion) {
     EXPECT_EQ(Key(1, 0) + Key(1, 3) + Key(1, 5), 0);
 
     // Inverted, pushing the stick down reads as up.
-    bb_zump_ZUMP_Set[11] = 1;
+    bb_zump_ZUMP_Set[SET_INVERT_STICK1] = 1;
     Update();
     EXPECT_FLOAT_EQ(Key(1, 22), -0.5f);
     EXPECT_EQ(Key(1, 0), 1);
@@ -114,7 +114,7 @@ TEST_F(ControlsTest, JoystickDeadZonesAndInversion) {
 }
 
 TEST_F(ControlsTest, SecondStickOnlyOutsideTheDeadZone) {
-    bb_zump_ZUMP_Set[12] = 1;
+    bb_zump_ZUMP_Set[SET_INVERT_STICK2] = 1;
     Stick(2, 0, 0, 0.1f, 0.2f);
     Update();
     EXPECT_EQ(Key(3, 31), 0);
@@ -145,17 +145,17 @@ TEST_F(ControlsTest, MixingAddsTheKeyboardIntoTheFirstPad) {
     bb_zump_MixControls(1);
     Press(32);
     Update();
-    EXPECT_EQ(bb_zump_PlayKey(10, -2), 2);
-    EXPECT_EQ(bb_zump_PlayKey(10, -1), 1);
-    EXPECT_EQ(bb_zump_PlayKey(10, -3), 1);
-    EXPECT_EQ(bb_zump_PlayKey(10, 1), 0);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, CTL_ANY_DEVICE), 2);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, CTL_MAIN_PLAYER), 1);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, CTL_KEYBOARD_ONLY), 1);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, 1), 0);
 
     Press(256 + 6);  // back on pad 0
     Update();
-    EXPECT_EQ(bb_zump_PlayKey(99, -2), 1);
-    EXPECT_EQ(bb_zump_PlayKey(99, 0), 1);
-    EXPECT_EQ(bb_zump_PlayKey(99, 7), 0);
-    EXPECT_EQ(bb_zump_PlayKey(150, -2), 0);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BACK_ALIAS, CTL_ANY_DEVICE), 1);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BACK_ALIAS, 0), 1);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BACK_ALIAS, 7), 0);
+    EXPECT_EQ(bb_zump_PlayKey(150, CTL_ANY_DEVICE), 0);
 
     Press('D');
     Update();
@@ -190,12 +190,12 @@ TEST_F(ControlsTest, PointerTableInVirtualUnits) {
     EXPECT_EQ(bb_zump_MouseIn_Radius(103, 54, 4.9f), 0);
 
     MouseUp();
-    bb_zump_mdis[0] = 1;
+    bb_zump_mdis[MDIS_POINTER] = 1;
     Update();
     EXPECT_EQ(bb_zump_mdAll, 0);
     EXPECT_EQ(bb_zump_MouseIn(0, 0, 800, 600), 0);
     EXPECT_FLOAT_EQ(bb_zump_ZUMP_Touch[1], 100) << "the last position is kept";
-    EXPECT_EQ(bb_zump_mdis[0], 0) << "no pointer down frees the first mouse latch";
+    EXPECT_EQ(bb_zump_mdis[MDIS_POINTER], 0) << "no pointer down frees the first mouse latch";
     EXPECT_EQ(bb_zump_mwx, -100);
 }
 

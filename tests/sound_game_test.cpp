@@ -103,7 +103,7 @@ TEST_F(SoundGameTest, TheTunePlaysPausesWithTheGameAndGivesWayToTheJingle) {
     EXPECT_EQ(SourceInt(music, AL_LOOPING), 1);
 
     // The frame update re-applies the music setting at once.
-    bb_zump_ZUMP_Set[0] = 3;
+    bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = 3;
     Update();
     EXPECT_NEAR(SourceFloat(music, AL_GAIN), 3 * 0.0999f, 1e-6);
 
@@ -122,7 +122,7 @@ TEST_F(SoundGameTest, TheTunePlaysPausesWithTheGameAndGivesWayToTheJingle) {
     Release(27);
     Update();
 
-    bb_zump_ZUMP_Set[1] = 5;
+    bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME] = 5;
     bb_zump_EndGame(0);
     while (bb_zump_ZUMP_EndofGame < 60) {
         EXPECT_EQ(driver->MusicState(), 1);

@@ -7,21 +7,16 @@
 #include "game/flow_globals.h"
 #include "game/guide.h"
 #include "game/mygame.h"
-#include "game/plr_slots.h"
+#include "game/play.h"
 #include "game/world.h"
 #include "net/asyncevent.h"
-#include "shell/zump_control_slots.h"
 #include "shell/zump_controls.h"
-#include "shell/zump_latch_slots.h"
-#include "shell/zump_menu_slots.h"
 #include "shell/zump_name.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_screens.h"
-#include "shell/zump_set_slots.h"
 #include "shell/zump_sound.h"
-#include "shell/zump_style_slots.h"
 #include "shell/zump_text.h"
 
 namespace {
@@ -36,26 +31,26 @@ struct LoadStep {
 };
 
 const LoadStep kLoadSteps[] = {
-    {2, 95, u"ZUMPLogo", 32, 32, 1024, 96},
-    {30, 96, u"ZUMPLogo", 1024, 1024, 1, 98},
-    {31, 70, u"part-shapefull", 32, 32, 16, 99},
+    {2, IMG_LOGO_TILES, u"ZUMPLogo", 32, 32, 1024, SFX_JINGLE},
+    {30, IMG_LOGO, u"ZUMPLogo", 1024, 1024, 1, SFX_MOVE},
+    {31, 70, u"part-shapefull", 32, 32, 16, SFX_CONFIRM},
     {32, 71, u"parts_shape", 32, 32, 16, 95},
     {33, 72, u"parts_smoke", 32, 32, 16, 0},
     {34, 73, u"parts_cluster", 32, 32, 16, 0},
-    {35, 74, u"parts_stars", 32, 32, 16, 0},
+    {35, IMG_STARS, u"parts_stars", 32, 32, 16, 0},
     {36, 80, u"Buttons", 64, 64, 16, 0},
-    {37, 90, u"icons", 128, 128, 16, 0},
-    {38, 91, u"circle", 256, 256, 4, 0},
-    {39, 69, u"logo", 1024, 512, 1, 0},
-    {40, 68, u"menu", 1024, 1024, 4, 0},
-    {41, 81, u"options", 68, 68, 49, 0},
-    {42, 82, u"scoreboard", 256, 256, 1, 0},
+    {37, IMG_ICONS, u"icons", 128, 128, 16, 0},
+    {38, IMG_CIRCLE, u"circle", 256, 256, 4, 0},
+    {39, IMG_TITLE, u"logo", 1024, 512, 1, 0},
+    {40, IMG_BACKDROP, u"menu", 1024, 1024, 4, 0},
+    {41, IMG_OPTIONS, u"options", 68, 68, 49, 0},
+    {42, IMG_SCOREBOARD, u"scoreboard", 256, 256, 1, 0},
     {43, 1, u"gfx", 36, 36, 49, 0},
-    {44, 2, u"chr", 36, 36, 49, 0},
+    {44, PLAY_IMG_GOLFER, u"chr", 36, 36, 49, 0},
     {45, 3, u"gfx2", 36, 36, 49, 0},
     {46, 4, u"gfx3", 36, 36, 49, 0},
-    {47, 11, u"score", 256, 64, 4, 0},
-    {48, 12, u"aball", 64, 64, 1, 0},
+    {47, PLAY_IMG_BANNER, u"score", 256, 64, 4, 0},
+    {48, PLAY_IMG_BUTTON, u"aball", 64, 64, 1, 0},
     {49, 0, nullptr, 0, 0, 0, 1},
     {50, 0, nullptr, 0, 0, 0, 2},
     {51, 0, nullptr, 0, 0, 0, 3},
@@ -90,7 +85,7 @@ void DrawLoadingScreen(int L) {
             for (int i = 0; i < 32; ++i) {
                 float t = 30 - ((float)i - 0.3f * (float)m) * 0.25f - (float)L;
                 float lift = t > 0 ? 5 * t * t : 0;
-                bb_zump_DrawImg(95, (float)m * 15.99f + ox, (float)i * 15.99f + oy - lift, m + 32 * i);
+                bb_zump_DrawImg(IMG_LOGO_TILES, (float)m * 15.99f + ox, (float)i * 15.99f + oy - lift, m + 32 * i);
             }
         }
     }
@@ -207,10 +202,10 @@ int c_MyGame::p_LoadScreen() {
     int step = bb_zump_ZUMP_Loader;
     if (step == 1) {
         bb_zump_ZUMP_Set[SET_FONT_LOADED] = 1;
-        bb_zump_LoadFont(99, u"bandwidth");
-        bb_zump_LoadSFX(96);
+        bb_zump_LoadFont(IMG_FONT, u"bandwidth");
+        bb_zump_LoadSFX(SFX_JINGLE);
     } else if (step == 5) {
-        bb_zump_PlaySFX(96);
+        bb_zump_PlaySFX(SFX_JINGLE);
     } else if (step == kLastLoadStep) {
         bb_zump_ZUMP_Loader = 0;
     }
@@ -250,11 +245,11 @@ int c_MyGame::p_GotoMenu() {
     float total = bb_zump_plr[PLR_TOTAL], companion = bb_zump_plr[PLR_COMPANION];
     int place = -1;
     // Rows of courses the table has no room for are not recorded.
-    if (g >= 0 && g < 500) {
-        int* row = bb_zump_ZUMP_Score + 20 * g;
-        int* best = row;
-        int* recent = row + 5;
-        int* companions = row + 10;
+    if (g >= 0 && g < ZUMP_SCORE_ROWS) {
+        int* row = bb_zump_ZUMP_Score + SCORE_ROW * g;
+        int* best = row + SCORE_BEST;
+        int* recent = row + SCORE_RECENT;
+        int* companions = row + SCORE_COMPANION;
         // Strictly greater: a tie goes below the score it equals.
         for (int r = 0; r < 5 && place < 0; ++r)
             if (total > (float)best[r]) place = r;
@@ -305,7 +300,7 @@ void bb_zump_InGame() {
         bb_zump_ResetDraw();
         bb_zump_SetSize(0.4f);
         bb_zump_Alpha(bb_zump_KeyPadMouse <= INPUT_PAD ? 0.1f : 0.5f);
-        bb_zump_DrawImg(90, 24, 24, 0);
+        bb_zump_DrawImg(IMG_ICONS, 24, 24, 0);
         bb_zump_ResetDraw();
     }
 
@@ -352,7 +347,7 @@ void bb_zump_GameOver() {
         bb_zump_StopTune();
         bb_zump_ZUMP_MusicPlaying = 0;
     } else if (E == 70) {
-        bb_zump_PlaySFX(96, 1, 1, 0);
+        bb_zump_PlaySFX(SFX_JINGLE, 1, 1, 0);
     } else if (E == 90) {
         bb_zump_ZUMP_GameMode = MODE_RECORD;
     } else if (E > 160) {

@@ -7,14 +7,12 @@
 #include <cmath>
 
 #include "game/play.h"
-#include "game/plr_slots.h"
 #include "game/world.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_screens.h"
-#include "shell/zump_set_slots.h"
 #include "shell/zump_sound.h"
 #include "shell/zump_text.h"
 #include "shell/zump_trig.h"

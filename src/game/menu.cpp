@@ -9,11 +9,8 @@
 #include <algorithm>
 
 #include "game/mygame.h"
-#include "shell/zump_control_slots.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
-#include "shell/zump_latch_slots.h"
-#include "shell/zump_menu_slots.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"

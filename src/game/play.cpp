@@ -6,12 +6,9 @@
 
 #include "game/mygame.h"
 #include "game/play.h"
-#include "game/plr_slots.h"
 #include "game/world.h"
-#include "shell/zump_control_slots.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
-#include "shell/zump_latch_slots.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_sound.h"

@@ -12,7 +12,7 @@ const int PLAY_MISSED = 99;
 const int PLAY_HOLE_END_UPDATES = 180;
 
 // Image slots the world is drawn from.
-enum { PLAY_IMG_GOLFER = 2, PLAY_IMG_BANNER = 11, PLAY_IMG_BUTTON = 12, PLAY_IMG_BACKGROUND = 68 };
+enum { PLAY_IMG_GOLFER = 2, PLAY_IMG_BANNER = 11, PLAY_IMG_BUTTON = 12 };
 
 // The tile set image and the background frame of the current course.
 int bb_play_TileSet();

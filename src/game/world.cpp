@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "game/mygame.h"
-#include "game/plr_slots.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"

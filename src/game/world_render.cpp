@@ -5,12 +5,10 @@
 
 #include "app/app.h"
 #include "game/play.h"
-#include "game/plr_slots.h"
 #include "game/world.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
-#include "shell/zump_style_slots.h"
 #include "shell/zump_text.h"
 #include "shell/zump_trig.h"
 
@@ -88,7 +86,7 @@ void bb_play_DrawBackground() {
             if (y < -1536) y += BACKGROUND_PERIOD;
             if (x > 1536) x -= BACKGROUND_PERIOD;
             if (y > 1536) y -= BACKGROUND_PERIOD;
-            bb_zump_DrawImg(PLAY_IMG_BACKGROUND, x, y, frame);
+            bb_zump_DrawImg(IMG_BACKDROP, x, y, frame);
         }
     }
 }

@@ -5,11 +5,8 @@
 
 #include "app/input_device.h"
 #include "shell/zump_flow.h"
-#include "shell/zump_latch_slots.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screen.h"
-#include "shell/zump_set_slots.h"
-#include "shell/zump_style_slots.h"
 
 float bb_zump_ZUMP_Touch[128];
 int bb_zump_mdAll;

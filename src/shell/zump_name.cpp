@@ -4,7 +4,6 @@
 #include "app/input_device.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
-#include "shell/zump_latch_slots.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"

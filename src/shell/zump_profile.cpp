@@ -6,7 +6,6 @@
 #include "shell/zump_flow.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
-#include "shell/zump_set_slots.h"
 
 int bb_zump_ZUMP_Set[256];
 int bb_zump_ZUMP_Username[16];

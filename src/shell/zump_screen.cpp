@@ -8,12 +8,9 @@
 #include "graphics/graphics.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
-#include "shell/zump_menu_slots.h"
 #include "shell/zump_particles.h"
 #include "shell/zump_profile.h"
-#include "shell/zump_set_slots.h"
 #include "shell/zump_sound.h"
-#include "shell/zump_style_slots.h"
 #include "shell/zump_text.h"
 #include "shell/zump_trig.h"
 

@@ -51,6 +51,7 @@ enum {
     IMG_ICONS = 90,      // pause, end game, resume, highlight, logos, back, cogs
     IMG_CIRCLE = 91,     // the rings of the pause and credits screens
     IMG_LOGO_TILES = 95, // the shell's logo cut into 32 x 32 tiles
+    IMG_LOGO = 96,       // the same logo whole
     IMG_STARS = 74,
     IMG_FONT = 99,
 };

@@ -7,15 +7,11 @@
 #include "app/app.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
-#include "shell/zump_latch_slots.h"
-#include "shell/zump_menu_slots.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
-#include "shell/zump_set_slots.h"
 #include "shell/zump_sound.h"
 #include "shell/zump_text.h"
-#include "shell/zump_toy_slots.h"
 #include "shell/zump_trig.h"
 
 float bb_zump_paused[5200];

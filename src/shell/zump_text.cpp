@@ -6,7 +6,6 @@
 #include "graphics/graphics.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_screen.h"
-#include "shell/zump_style_slots.h"
 #include "shell/zump_trig.h"
 
 int bb_zump_ZUMP_Font;
