@@ -18,6 +18,7 @@
 #include "graphics/render_batch.h"
 #include "host/bbgame.h"
 #include "host/glfwgame.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_text.h"
 

@@ -7,6 +7,7 @@
 #include "game/mygame.h"
 #include "game/world.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 #include "shell/zump_scoreboard.h"

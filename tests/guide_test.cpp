@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/guide.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screens.h"
 #include "shell/zump_trig.h"

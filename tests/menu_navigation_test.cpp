@@ -6,6 +6,7 @@
 #include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_text.h"
 

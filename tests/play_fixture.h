@@ -11,6 +11,7 @@
 #include "game/play.h"
 #include "game/world.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_text.h"
 #include "shell_test_host.h"
 

@@ -4,6 +4,7 @@
 
 #include "game/flow_globals.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 
 namespace {

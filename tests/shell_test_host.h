@@ -13,6 +13,7 @@
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
 #include "host/bbgame.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_screen.h"
 
 class ShellTestHost : public BBGame {

@@ -11,6 +11,7 @@
 #include "game/world.h"
 #include "net/asyncevent.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_name.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"

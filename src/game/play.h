@@ -1,5 +1,5 @@
 // Ball play and the picture of the hole: the pieces c_MyGame::p_Game runs in
-// order. play.cpp advances the state; world_render.cpp only records drawing.
+// order. play.cpp advances the state; play_render.cpp only records drawing.
 #pragma once
 
 // One cell is 19.9 pixels wide and high in play.

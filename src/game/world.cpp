@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/mygame.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
@@ -142,13 +141,6 @@ int bb_world_Is(int x, int y, int layer) {
     return Paintable(x, y) ? (int)bb_zump_grid[bb_world_Cell(x, y) + layer] : 0;
 }
 
-int c_MyGame::p_Put(int x, int y, int value, int layer) {
-    bb_world_Put(x, y, value, layer);
-    return 0;
-}
-
-int c_MyGame::p_is(int x, int y, int layer) { return bb_world_Is(x, y, layer); }
-
 int bb_world_HoleSeed(int course, int hole) { return course * 1234 + hole; }
 
 void bb_world_PaintDisc(float cx, float cy, int rx, int ry, int value) {
@@ -262,12 +254,6 @@ void bb_world_GenerateHole(int course, int hole) {
 
     plr[PLR_THWACKS_LEFT] = 9;
     plr[PLR_THWACKS_USED] = 0;
-}
-
-int c_MyGame::p_NewLevel() {
-    m_hole = m_hole + 1;
-    bb_world_GenerateHole(bb_zump_ZUMP_GameType, m_hole);
-    return 0;
 }
 
 namespace {

@@ -91,13 +91,3 @@ void bb_zump_LoadImg(int slot, const String& name, int frameW, int frameH, int f
 String bb_zump_ImagePath(int slot, const String& name);
 
 float bb_zump_Dist(float x1, float y1, float x2, float y2);
-
-// Frame entry points.
-void bb_zump_UpdateWorld();
-void bb_zump_Buffer();
-void bb_zump_RenderWorld();
-void bb_zump_SetScrollSpeed(float sx = -3717, float sy = -3717);
-void bb_zump_FullscreenFlip();
-// The fitting step of the render: scale and virtual size for a window of
-// w x h pixels, worked out in extended precision.
-void bb_zump_FitScreen(int w, int h);

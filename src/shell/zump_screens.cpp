@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
