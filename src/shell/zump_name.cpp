@@ -56,23 +56,11 @@ int bb_zump_NameCodeDown(int code) {
 
 void bb_zump_AllowName(int allow) { bb_zump_ZUMP_AllowName = allow; }
 
-void bb_zump_EnterName() {
-    int* kdis = bb_zump_kdis;
-    int& cursor = bb_zump_ZUMP_MenuPos[NAME_CURSOR];
-    if (cursor < 0 || cursor >= BOXES) cursor = 0;
-    const int cx = bb_zump_jscrw / 2, cy = bb_zump_jscrh / 2;
-    const int t = bb_app_Millisecs();
+namespace {
 
-    bb_zump_ScreenBackground();
-
-    if (!Held(CTL_BUTTON0) && !Held(CTL_BUTTON1) && !Held(CTL_BUTTON2) && !Held(CTL_BUTTON3) && !Held(CTL_BACK) && !Held(CTL_UP) &&
-        !Held(CTL_DOWN) && !Held(CTL_LEFT) && !Held(CTL_RIGHT))
-        kdis[KDIS_MENU] = 0;
-
-    bb_zump_SetSize(1.25f);
-    bb_zump_Text((float)cx, (float)(cy - 128), u"Enter Your Name", 1, 1);
-    bb_zump_ResetDraw();
-
+// The 13 boxes in a row, the one under the cursor raised; a pointer on a box
+// moves the cursor there.
+void DrawBoxes(int& cursor, int cx, int cy) {
     for (int i = 0; i < BOXES; ++i) {
         float x = (float)(cx - 192 + 32 * i), y = (float)cy;
         if (i == cursor) {
@@ -87,18 +75,31 @@ void bb_zump_EnterName() {
         int code = bb_zump_ZUMP_Username[i];
         bb_zump_DrawImg(bb_zump_ZUMP_Font, x + 8, y - 8, code >= 0 && code < 129 ? code : 0);
     }
+}
 
-    // Arrows above and below the box under the cursor.
+// Which of the arrows a pointer holds.
+struct Arrows {
+    bool upper, lower;
+};
+
+// Arrows above and below the box under the cursor.
+Arrows DrawArrows(int cursor, int cx, int cy) {
     const float ax = (float)(cx - 192 + 32 * cursor), ay = (float)(cy - 8);
     bb_zump_SetRot(90);
     bb_zump_Text(ax, ay - 60, u">", 1, 1);
     bb_zump_Text(ax, ay + 60, u"<", 1, 1);
     bb_zump_ResetDraw();
-    const bool upper = kdis[KDIS_MENU] == 0 && bb_zump_MouseIn_Centered(ax - 8, ay - 60, 64, 40);
-    const bool lower = kdis[KDIS_MENU] == 0 && bb_zump_MouseIn_Centered(ax - 8, ay + 60, 64, 40);
+    const bool clear = bb_zump_kdis[KDIS_MENU] == 0;
+    return {clear && bb_zump_MouseIn_Centered(ax - 8, ay - 60, 64, 40),
+            clear && bb_zump_MouseIn_Centered(ax - 8, ay + 60, 64, 40)};
+}
 
+// Up and down (or the arrows) cycle the letter under the cursor, with
+// auto-repeat; down wins when both are held.
+void StepLetter(int cursor, const Arrows& arrows) {
+    int* kdis = bb_zump_kdis;
     kdis[KDIS_NAME_REPEAT] = kdis[KDIS_NAME_REPEAT] - 1 < 0 ? 0 : kdis[KDIS_NAME_REPEAT] - 1;
-    const bool down = Held(CTL_DOWN) || lower, up = Held(CTL_UP) || upper;
+    const bool down = Held(CTL_DOWN) || arrows.lower, up = Held(CTL_UP) || arrows.upper;
     if (!down && !up) {
         kdis[KDIS_NAME_REPEAT] = 0;
         kdis[KDIS_NAME_INTERVAL] = 30;
@@ -111,7 +112,12 @@ void bb_zump_EnterName() {
         Box(cursor) = bb_zump_NameCodeUp(Box(cursor));
         Repeat();
     }
+}
 
+// Left and right move the cursor, button 1 deletes backwards and button 0
+// advances; the cursor wraps round the row.
+void MoveCursor(int& cursor) {
+    int* kdis = bb_zump_kdis;
     const bool left = Held(CTL_LEFT), right = Held(CTL_RIGHT);
     if (left && kdis[KDIS_MENU] == 0) {
         cursor -= 1;
@@ -142,9 +148,11 @@ void bb_zump_EnterName() {
 
     if (cursor < 0) cursor = BOXES - 1;
     if (cursor >= BOXES) cursor = 0;
+}
 
-    // The finish button, its icon alternating between pad and keyboard style
-    // every second.
+// The finish button, its icon alternating between pad and keyboard style
+// every second; whether a pointer is on it.
+bool DrawFinishButton(int t) {
     bb_zump_SetSize(0.75f);
     const bool onFinish = bb_zump_Button(IMG_ICONS, 48, 38, 11) != 0;
     const int method = bb_zump_KeyPadMouse;
@@ -154,14 +162,44 @@ void bb_zump_EnterName() {
     bb_zump_Text(48, 66, u"\u00acI", 1, 1);
     bb_zump_KeyPadMouse = method;
     bb_zump_ResetDraw();
+    return onFinish;
+}
 
-    if (kdis[KDIS_MENU] != 0) return;
+// Button 3, back, Enter or the finish button close the screen, save the name
+// and send the scores again under it.
+void Finish(bool onFinish) {
+    if (bb_zump_kdis[KDIS_MENU] != 0) return;
     // The pointer finishes only once let go since the screen opened.
-    if (Held(CTL_BUTTON3) || Held(CTL_BACK) || bb_input_KeyDown(KEY_ENTER) || (onFinish && bb_zump_mdis[MDIS_POINTER] == 0)) {
+    if (Held(CTL_BUTTON3) || Held(CTL_BACK) || bb_input_KeyDown(KEY_ENTER) ||
+        (onFinish && bb_zump_mdis[MDIS_POINTER] == 0)) {
         bb_zump_ZUMP_ForceSend = 1;
         bb_zump_ZUMP_OptCred = OVERLAY_NONE;
         bb_zump_PlaySFX(SFX_CONFIRM);
         bb_zump_LockKeys();
         bb_zump_Save();
     }
+}
+
+}  // namespace
+
+void bb_zump_EnterName() {
+    int& cursor = bb_zump_ZUMP_MenuPos[NAME_CURSOR];
+    if (cursor < 0 || cursor >= BOXES) cursor = 0;
+    const int cx = bb_zump_jscrw / 2, cy = bb_zump_jscrh / 2;
+    const int t = bb_app_Millisecs();
+
+    bb_zump_ScreenBackground();
+
+    if (!Held(CTL_BUTTON0) && !Held(CTL_BUTTON1) && !Held(CTL_BUTTON2) && !Held(CTL_BUTTON3) && !Held(CTL_BACK) &&
+        !Held(CTL_UP) && !Held(CTL_DOWN) && !Held(CTL_LEFT) && !Held(CTL_RIGHT))
+        bb_zump_kdis[KDIS_MENU] = 0;
+
+    bb_zump_SetSize(1.25f);
+    bb_zump_Text((float)cx, (float)(cy - 128), u"Enter Your Name", 1, 1);
+    bb_zump_ResetDraw();
+
+    DrawBoxes(cursor, cx, cy);
+    StepLetter(cursor, DrawArrows(cursor, cx, cy));
+    MoveCursor(cursor);
+    Finish(DrawFinishButton(t));
 }

@@ -272,14 +272,14 @@ void bb_zump_Options_wrap() { bb_zump_Options(); }
 
 // ---- pause ----
 
-void bb_zump_Pause_Menu() {
-    float* toy = bb_zump_paused;
-    int* pos = bb_zump_ZUMP_MenuPos;
-    const int t = bb_app_Millisecs();
-    const float ft = (float)t;
-    const float cx = (float)(bb_zump_jscrw - 256), cy = (float)bb_zump_jscrh / 2;
+namespace {
 
-    // Decoration: three turning circles and the wandering title.
+// The pause screen's buttons, top to bottom.
+enum { PAUSE_END = 0, PAUSE_RESUME = 1, PAUSE_OPTIONS = 2 };
+
+// Three turning circles and the wandering title.
+void DrawPauseDecoration(int t, float cx, float cy) {
+    const float ft = (float)t;
     bb_zump_SetCol(255, 255, 255, 0.2f);
     bb_zump_SetRot(ft / 48);
     bb_zump_DrawImg(IMG_CIRCLE, cx, cy, 1);
@@ -290,34 +290,41 @@ void bb_zump_Pause_Menu() {
     bb_zump_SetRot(ft / 62);
     bb_zump_DrawImg(IMG_CIRCLE, cx, cy, 1);
     bb_zump_ResetDraw();
-    bb_zump_Text(cx + bb_zump_SinDeg((float)(t / 40)) * 64, cy - bb_zump_CosDeg((float)(t / 30)) * 32, u"Paused", 1, 1, ft * 0.25f,
-                 16);
+    bb_zump_Text(cx + bb_zump_SinDeg((float)(t / 40)) * 64, cy - bb_zump_CosDeg((float)(t / 30)) * 32, u"Paused", 1, 1,
+                 ft * 0.25f, 16);
     bb_zump_ResetDraw();
+}
 
-    // Ring spin from the main control.
-    const float c = bb_zump_ControlX(-1, 0);
+// The main control spins the ring and turns it.
+void SpinRing(float* toy) {
+    const float c = bb_zump_ControlX(CTL_MAIN_PLAYER, 0);
     float spin = toy[TOY_SPIN] + c * 0.25f;
     spin = spin > 0 ? (spin - 0.02f < 0 ? 0 : spin - 0.02f) : (spin + 0.02f > 0 ? 0 : spin + 0.02f);
     toy[TOY_SPIN] = Clampf(spin, -4, 4);
     toy[TOY_RING] = std::fmod(toy[TOY_RING] + c * 4, 360.0f);
+}
 
-    // A ball that has left the screen, or has never been served, is served
-    // again from the middle.
+// A ball that has left the screen, or has never been served, is served
+// again from the middle; the round's hits may make a new best.
+void ServeToyBall(float* toy, float cx, float cy) {
     const float w = (float)bb_zump_jscrw, h = (float)bb_zump_jscrh;
-    if (toy[TOY_X] < -32 || toy[TOY_X] > w + 32 || toy[TOY_Y] < -32 || toy[TOY_Y] > h + 32 ||
-        (toy[TOY_X] == 0 && toy[TOY_Y] == 0)) {
-        toy[TOY_SPEED] = 3;
-        toy[TOY_X] = cx;
-        toy[TOY_Y] = cy;
-        float a = bb_random_Rnd() * 360;
-        float s = bb_random_Rnd() * 1.5f + 1;
-        toy[TOY_VX] = bb_zump_SinDeg(a) * s;
-        toy[TOY_VY] = -bb_zump_CosDeg(a) * s;
-        if (toy[TOY_HITS] > toy[TOY_BEST]) toy[TOY_BEST] = toy[TOY_HITS];
-        toy[TOY_HITS] = 0;
-    }
+    if (!(toy[TOY_X] < -32 || toy[TOY_X] > w + 32 || toy[TOY_Y] < -32 || toy[TOY_Y] > h + 32 ||
+          (toy[TOY_X] == 0 && toy[TOY_Y] == 0)))
+        return;
+    toy[TOY_SPEED] = 3;
+    toy[TOY_X] = cx;
+    toy[TOY_Y] = cy;
+    float a = bb_random_Rnd() * 360;
+    float s = bb_random_Rnd() * 1.5f + 1;
+    toy[TOY_VX] = bb_zump_SinDeg(a) * s;
+    toy[TOY_VY] = -bb_zump_CosDeg(a) * s;
+    if (toy[TOY_HITS] > toy[TOY_BEST]) toy[TOY_BEST] = toy[TOY_HITS];
+    toy[TOY_HITS] = 0;
+}
 
-    // The paddle: 33 dots a degree apart on the ring.
+// The paddle, 33 dots a degree apart on the ring, and the ball's bounce off
+// it; then the ball moves on.
+void PaddleAndBall(float* toy, float cx, float cy) {
     bb_zump_SetCol(100, 255, 100);
     const float ring = toy[TOY_RING];
     for (int i = -16; i <= 16; ++i) {
@@ -335,11 +342,10 @@ void bb_zump_Pause_Menu() {
             toy[TOY_SPEED] += 0.1f;
             toy[TOY_HITS] += 1;
             if (toy[TOY_HITS] <= TOY_MAX_HITS) {
-                int n = (int)toy[TOY_HITS];
-                toy[TOY_HIT_BASE + TOY_HIT_STRIDE * n + TOY_HIT_ANGLE] =
-                    (float)bb_zump_Atan2DegExact((double)(toy[TOY_X] - cx), (double)(cy - toy[TOY_Y]));
-                toy[TOY_HIT_BASE + TOY_HIT_STRIDE * n + TOY_HIT_FACTOR] = bb_random_Rnd() + 0.5f;
-                toy[TOY_HIT_BASE + TOY_HIT_STRIDE * n + TOY_HIT_HUE] = toy[TOY_HITS] * 20;
+                float* hit = toy + TOY_HIT_BASE + TOY_HIT_STRIDE * (int)toy[TOY_HITS];
+                hit[TOY_HIT_ANGLE] = (float)bb_zump_Atan2DegExact((double)(toy[TOY_X] - cx), (double)(cy - toy[TOY_Y]));
+                hit[TOY_HIT_FACTOR] = bb_random_Rnd() + 0.5f;
+                hit[TOY_HIT_HUE] = toy[TOY_HITS] * 20;
             }
         }
         toy[TOY_COOL] = 20;
@@ -349,16 +355,19 @@ void bb_zump_Pause_Menu() {
     toy[TOY_Y] += toy[TOY_VY];
     toy[TOY_COOL] = toy[TOY_COOL] < 1 || toy[TOY_COOL] > 20 ? -1 : toy[TOY_COOL] - 1;
     bb_zump_Rect(toy[TOY_X] - 6, toy[TOY_Y] - 6, 13, 13);
+}
 
-    // The trail: a line from the middle through every recorded hit, each hit
-    // drifting round the ring with the spin.
+// A line from the middle through every recorded hit, each hit drifting round
+// the ring with the spin; then the hits and the best round in the corner.
+void DrawToyTrail(float* toy, int t, float cx, float cy) {
     float lx = cx, ly = cy;
     int hits = (int)toy[TOY_HITS];
     if (hits > TOY_MAX_HITS) hits = TOY_MAX_HITS;
     for (int k = 1; k <= hits; ++k) {
         float* hit = toy + TOY_HIT_BASE + TOY_HIT_STRIDE * k;
         bb_zump_InkRot((float)(t / 24) + hit[TOY_HIT_HUE], 1, 1);
-        float x = cx + bb_zump_SinDeg(hit[TOY_HIT_ANGLE]) * kRingRadius, y = cy - bb_zump_CosDeg(hit[TOY_HIT_ANGLE]) * kRingRadius;
+        float x = cx + bb_zump_SinDeg(hit[TOY_HIT_ANGLE]) * kRingRadius;
+        float y = cy - bb_zump_CosDeg(hit[TOY_HIT_ANGLE]) * kRingRadius;
         bb_zump_Line(lx, ly, x, y);
         hit[TOY_HIT_ANGLE] += hit[TOY_HIT_FACTOR] * toy[TOY_SPIN] * 0.05f;
         lx = x;
@@ -367,38 +376,53 @@ void bb_zump_Pause_Menu() {
 
     bb_zump_ResetDraw();
     bb_zump_SetSize(0.5f);
-    bb_zump_Text(w - 8, h - 8, bbStringFromInt((int)toy[TOY_HITS]) + u":" + bbStringFromInt((int)toy[TOY_BEST]), 2,
-                 2);
+    bb_zump_Text((float)bb_zump_jscrw - 8, (float)bb_zump_jscrh - 8,
+                 bbStringFromInt((int)toy[TOY_HITS]) + u":" + bbStringFromInt((int)toy[TOY_BEST]), 2, 2);
     bb_zump_ResetDraw();
+}
 
-    // The three buttons: end the game, resume, options (a cog of three layers).
-    bb_zump_SetSize(0.75f);
-    const float bx = (float)pos[PAUSE_X];
+// Which of the three buttons a pointer is on.
+struct PauseButtonHits {
+    bool end, resume, options;
+};
+
+// End the game, resume, and options (a cog of three layers turning while it
+// is selected), the highlight on the selected one and the labels.
+PauseButtonHits DrawPauseButtons(float bx, float cy) {
+    int* pos = bb_zump_ZUMP_MenuPos;
     int& sel = pos[PAUSE_SELECTED];
-    sel = Clampi(sel, 0, 2);
-    bool onEnd = bb_zump_Button(IMG_ICONS, bx, cy - 128, 1) != 0;
-    bool onResume = bb_zump_Button(IMG_ICONS, bx, cy, 3) != 0;
+    bb_zump_SetSize(0.75f);
+    sel = Clampi(sel, PAUSE_END, PAUSE_OPTIONS);
+    PauseButtonHits on;
+    on.end = bb_zump_Button(IMG_ICONS, bx, cy - 128, 1) != 0;
+    on.resume = bb_zump_Button(IMG_ICONS, bx, cy, 3) != 0;
     const float a = (float)pos[PAUSE_COG];
     bb_zump_SetRot(a);
-    bool onCog = bb_zump_Button(IMG_ICONS, bx, cy + 128, 13) != 0;
+    on.options = bb_zump_Button(IMG_ICONS, bx, cy + 128, 13) != 0;
     bb_zump_SetRot(-2 * a);
-    onCog = bb_zump_Button(IMG_ICONS, bx, cy + 128, 12) != 0 || onCog;
+    on.options = bb_zump_Button(IMG_ICONS, bx, cy + 128, 12) != 0 || on.options;
     bb_zump_SetRot(4 * a);
-    onCog = bb_zump_Button(IMG_ICONS, bx, cy + 128, 14) != 0 || onCog;
-    if (sel == 2) pos[PAUSE_COG] = (pos[PAUSE_COG] + 1) % 360;
+    on.options = bb_zump_Button(IMG_ICONS, bx, cy + 128, 14) != 0 || on.options;
+    if (sel == PAUSE_OPTIONS) pos[PAUSE_COG] = (pos[PAUSE_COG] + 1) % 360;
     bb_zump_SetRot(0);
     bb_zump_SetSize(1.025f);
     bb_zump_Alpha(0.5f);
     bb_zump_DrawImg(IMG_ICONS, bx, cy + (float)(128 * sel) - 128, 6);
     bb_zump_ResetDraw();
     DrawPauseLabels(bx, cy);
+    return on;
+}
 
+// Up and down move the selection; returns whether confirm activates it.
+bool PauseKeys() {
+    int* pos = bb_zump_ZUMP_MenuPos;
     int* kdis = bb_zump_kdis;
+    int& sel = pos[PAUSE_SELECTED];
     if (kdis[KDIS_PAUSE_KEYS] == 0) {
         int to = sel;
-        if (Held(CTL_UP) && sel > 0)
+        if (Held(CTL_UP) && sel > PAUSE_END)
             to = sel - 1;
-        else if (Held(CTL_DOWN) && sel < 2)
+        else if (Held(CTL_DOWN) && sel < PAUSE_OPTIONS)
             to = sel + 1;
         if (to != sel) {
             sel = to;
@@ -408,22 +432,29 @@ void bb_zump_Pause_Menu() {
         }
     }
     if (!Held(CTL_UP) && !Held(CTL_DOWN) && !Confirm()) kdis[KDIS_PAUSE_KEYS] = 0;
-    const bool confirm = Confirm() && kdis[KDIS_PAUSE_KEYS] == 0;
+    return Confirm() && kdis[KDIS_PAUSE_KEYS] == 0;
+}
+
+// Ends the game, resumes it or opens the options over it, by key or pointer;
+// with none of these, the way to the help card.
+void PauseActions(bool confirm, const PauseButtonHits& on, float bx, float cy) {
+    int* pos = bb_zump_ZUMP_MenuPos;
+    const int sel = pos[PAUSE_SELECTED];
     // The pointer acts only once it has been let go since the screen opened,
     // so the press that opened it (or closed the options over it) does nothing more.
     const bool pointer = bb_zump_mdis[MDIS_POINTER] == 0;
 
-    if ((confirm && sel == 0) || (pointer && onEnd)) {
+    if ((confirm && sel == PAUSE_END) || (pointer && on.end)) {
         bb_zump_LockKeys();
         bb_zump_ZUMP_Paused = 0;
         bb_zump_PlaySFX(SFX_CONFIRM);
         bb_zump_EndGame(END_QUIT);
-    } else if ((confirm && sel == 1) || (pointer && onResume)) {
+    } else if ((confirm && sel == PAUSE_RESUME) || (pointer && on.resume)) {
         bb_zump_LockKeys();
         bb_zump_ZUMP_Paused = 0;
         bb_zump_PlaySFX(SFX_CONFIRM);
         bb_zump_ResumeTune();
-    } else if ((confirm && sel == 2) || (pointer && onCog)) {
+    } else if ((confirm && sel == PAUSE_OPTIONS) || (pointer && on.options)) {
         bb_zump_LockKeys();
         bb_zump_PlaySFX(SFX_CONFIRM);
         bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
@@ -432,10 +463,12 @@ void bb_zump_Pause_Menu() {
     } else {
         PauseHelpEntry(bx, cy);
     }
+}
 
-    // The column slides in while used and back out after about ten seconds untouched.
-    int& idle = pos[PAUSE_IDLE];
-    int& x = pos[PAUSE_X];
+// The column slides in while used and back out after about ten seconds untouched.
+void SlidePauseColumn() {
+    int& idle = bb_zump_ZUMP_MenuPos[PAUSE_IDLE];
+    int& x = bb_zump_ZUMP_MenuPos[PAUSE_X];
     if (bb_zump_mdAll != 0) {
         idle = 0;
         x += 8;
@@ -445,6 +478,25 @@ void bb_zump_Pause_Menu() {
     }
     x = Clampi(x, -64, 64);
     if (idle < 600) ++idle;
+}
+
+}  // namespace
+
+void bb_zump_Pause_Menu() {
+    float* toy = bb_zump_paused;
+    const int t = bb_app_Millisecs();
+    const float cx = (float)(bb_zump_jscrw - 256), cy = (float)bb_zump_jscrh / 2;
+
+    DrawPauseDecoration(t, cx, cy);
+    SpinRing(toy);
+    ServeToyBall(toy, cx, cy);
+    PaddleAndBall(toy, cx, cy);
+    DrawToyTrail(toy, t, cx, cy);
+
+    const float bx = (float)bb_zump_ZUMP_MenuPos[PAUSE_X];
+    const PauseButtonHits on = DrawPauseButtons(bx, cy);
+    PauseActions(PauseKeys(), on, bx, cy);
+    SlidePauseColumn();
 }
 
 // ---- credits ----
