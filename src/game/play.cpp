@@ -132,11 +132,9 @@ void FlightAndRoll() {
     }
 }
 
-// Walking, aiming, the meter and the thwack. Returns the squared golfer-ball
-// distance from before the golfer moved.
-float GolferStep() {
-    float* plr = bb_zump_plr;
-    float dx, dy;
+// The walking input: the drag stick while a pointer is down, else the main
+// control's eased axis.
+void WalkInput(float& dx, float& dy) {
     if (bb_zump_mdAll >= 1) {
         dx = bb_zump_mPadx;
         dy = bb_zump_mPady;
@@ -144,7 +142,119 @@ float GolferStep() {
         dx = bb_zump_ZUMP_Control[CTL_JOY0_BLOCK + CTL_AXIS_X];
         dy = bb_zump_ZUMP_Control[CTL_JOY0_BLOCK + CTL_AXIS_Y];
     }
-    float d = (plr[PLR_GOLFER_Y] - plr[PLR_BALL_Y]) * (plr[PLR_GOLFER_Y] - plr[PLR_BALL_Y]) + (plr[PLR_GOLFER_X] - plr[PLR_BALL_X]) * (plr[PLR_GOLFER_X] - plr[PLR_BALL_X]);
+}
+
+// The squared golfer-ball distance in cells; below PLAY_NEAR the golfer
+// addresses the ball.
+float GolferBallDistance() {
+    const float* plr = bb_zump_plr;
+    return (plr[PLR_GOLFER_Y] - plr[PLR_BALL_Y]) * (plr[PLR_GOLFER_Y] - plr[PLR_BALL_Y]) +
+           (plr[PLR_GOLFER_X] - plr[PLR_BALL_X]) * (plr[PLR_GOLFER_X] - plr[PLR_BALL_X]);
+}
+
+// Button 0 on any device, or a pointer on the thwack button at top right.
+bool ThwackPressed() {
+    return bb_zump_PlayKey(CTL_BUTTON0, CTL_ANY_DEVICE) != 0 ||
+           (bb_zump_mdAll >= 1 && bb_zump_mx >= bb_zump_jscrw - 63 && bb_zump_my <= 63);
+}
+
+// The power meter: a press with the meter idle and the latch clear starts it
+// from 0; it runs 1.5 a step, wrapping at 60, every update near the ball,
+// idle or not.
+void RunPowerMeter(bool pressed) {
+    float* plr = bb_zump_plr;
+    if (!pressed) {
+        bb_zump_kdis[KDIS_THWACK] = 0;
+    } else if (plr[PLR_METER_ON] == 0 && bb_zump_kdis[KDIS_THWACK] == 0) {
+        plr[PLR_METER_ON] = 1;
+        bb_zump_kdis[KDIS_THWACK] = 1;
+        plr[PLR_METER] = 0;
+    }
+    plr[PLR_METER] = std::fmod(plr[PLR_METER] + 1.5f, 60.0f);
+    bb_play_DrawMeter();
+}
+
+// The second press, after a release, strikes with the meter's value; with no
+// thwacks left there is nothing to strike with (a ball still rolling after
+// the ninth would otherwise take a tenth, to -1 left).
+bool ThwackDue(bool pressed) {
+    const float* plr = bb_zump_plr;
+    return pressed && plr[PLR_METER_ON] == 1 && bb_zump_kdis[KDIS_THWACK] == 0 && plr[PLR_HOLE_END] == 0 &&
+           plr[PLR_THWACKS_LEFT] >= 1;
+}
+
+// The shot's strength from the meter: 4 up to just under 19.
+float ShotStrength(float meter) { return meter * 0.25f + 4; }
+
+// Strikes the ball along the aim. The terrain under it divides the strength:
+// empty ground 1.75, rough 1.2, fairway 1; on the green it is a putt (2.5),
+// rolling from the start.
+void Thwack() {
+    float* plr = bb_zump_plr;
+    plr[PLR_METER_ON] = 0;
+    bb_zump_kdis[KDIS_THWACK] = 1;
+    plr[PLR_SWING_TIMER] = 30;
+    plr[PLR_BALL_DIR] = plr[PLR_AIM] + 45;
+    float v = ShotStrength(plr[PLR_METER]);
+    plr[PLR_BALL_SPEED] = v;
+    plr[PLR_FLIGHT_SCALE] = v * 0.5f;
+    plr[PLR_PUTT] = 0;
+    plr[PLR_THWACKS_USED] = plr[PLR_THWACKS_USED] + 1;
+    plr[PLR_THWACKS_LEFT] = plr[PLR_THWACKS_LEFT] - 1;
+    int terrain = (int)plr[PLR_TERRAIN];
+    if (terrain == TERRAIN_EMPTY) {
+        plr[PLR_BALL_SPEED] = v / 1.75f;
+    } else if (terrain == TERRAIN_ROUGH) {
+        plr[PLR_BALL_SPEED] = v / 1.2f;
+    } else if (terrain == TERRAIN_GREEN) {
+        plr[PLR_BALL_SPEED] = v / 2.5f;
+        plr[PLR_FLIGHT_SCALE] = 1;
+        plr[PLR_PUTT] = 1;
+    }
+    bb_zump_PlaySFX(terrain == TERRAIN_GREEN ? SFX_PUTT : SFX_THWACK);
+}
+
+// Near the ball: a shuffle, facing the ball, the camera ahead along the aim,
+// the aim dots, the meter and the thwack.
+void AddressBall(float dx, float dy, float halfW, float halfH) {
+    float* plr = bb_zump_plr;
+    plr[PLR_GOLFER_X] = plr[PLR_GOLFER_X] + dx * 0.025f;
+    plr[PLR_GOLFER_Y] = plr[PLR_GOLFER_Y] + dy * 0.025f;
+    plr[PLR_FACING] =
+        bb_zump_Atan2Deg(plr[PLR_BALL_X] - plr[PLR_GOLFER_X], plr[PLR_GOLFER_Y] - (plr[PLR_BALL_Y] - 0.25f)) + 45;
+    plr[PLR_AIM] = plr[PLR_FACING] - 90;
+    bb_zump_aimx = bb_zump_SinDeg(plr[PLR_FACING] + 45) * 64 + plr[PLR_BALL_PX] - halfW;
+    bb_zump_aimy = plr[PLR_BALL_PY] - halfH - bb_zump_CosDeg(plr[PLR_FACING] + 45) * 64;
+
+    bb_zump_ResetDraw();
+    bb_play_DrawAimDots();
+
+    bool pressed = ThwackPressed();
+    RunPowerMeter(pressed);
+    if (ThwackDue(pressed)) Thwack();
+}
+
+// Away from the ball: a walk, facing the way walked, the camera on the golfer.
+void Walk(float dx, float dy, float halfW, float halfH) {
+    float* plr = bb_zump_plr;
+    plr[PLR_GOLFER_X] = plr[PLR_GOLFER_X] + dx * 0.15f;
+    plr[PLR_GOLFER_Y] = plr[PLR_GOLFER_Y] + dy * 0.15f;
+    plr[PLR_WALK_X] = dx;
+    plr[PLR_WALK_Y] = dy;
+    plr[PLR_WALK_DIR] = bb_zump_Atan2Deg(-dx, dy);
+    if (std::fabs(plr[PLR_WALK_X]) > 0.25f || std::fabs(plr[PLR_WALK_Y]) > 0.25f)
+        plr[PLR_FACING] = plr[PLR_WALK_DIR] + 180;
+    bb_zump_aimx = plr[PLR_GOLFER_PX] - halfW;
+    bb_zump_aimy = plr[PLR_GOLFER_PY] - halfH;
+}
+
+// Walking, aiming, the meter and the thwack. Returns the squared golfer-ball
+// distance from before the golfer moved.
+float GolferStep() {
+    float* plr = bb_zump_plr;
+    float dx, dy;
+    WalkInput(dx, dy);
+    float d = GolferBallDistance();
 
     // During the hole end the golfer stands still whatever the input.
     if (plr[PLR_HOLE_END] <= 0) {
@@ -156,63 +266,9 @@ float GolferStep() {
 
     float halfW = (float)(bb_zump_jscrw / 2 - 32), halfH = (float)(bb_zump_jscrh / 2);
     if (d < PLAY_NEAR) {
-        plr[PLR_GOLFER_X] = plr[PLR_GOLFER_X] + dx * 0.025f;
-        plr[PLR_GOLFER_Y] = plr[PLR_GOLFER_Y] + dy * 0.025f;
-        plr[PLR_FACING] = bb_zump_Atan2Deg(plr[PLR_BALL_X] - plr[PLR_GOLFER_X], plr[PLR_GOLFER_Y] - (plr[PLR_BALL_Y] - 0.25f)) + 45;
-        plr[PLR_AIM] = plr[PLR_FACING] - 90;
-        bb_zump_aimx = bb_zump_SinDeg(plr[PLR_FACING] + 45) * 64 + plr[PLR_BALL_PX] - halfW;
-        bb_zump_aimy = plr[PLR_BALL_PY] - halfH - bb_zump_CosDeg(plr[PLR_FACING] + 45) * 64;
-
-        bb_zump_ResetDraw();
-        bb_play_DrawAimDots();
-
-        bool pressed = bb_zump_PlayKey(CTL_BUTTON0, CTL_ANY_DEVICE) != 0 ||
-                       (bb_zump_mdAll >= 1 && bb_zump_mx >= bb_zump_jscrw - 63 && bb_zump_my <= 63);
-        if (!pressed) {
-            bb_zump_kdis[KDIS_THWACK] = 0;
-        } else if (plr[PLR_METER_ON] == 0 && bb_zump_kdis[KDIS_THWACK] == 0) {
-            plr[PLR_METER_ON] = 1;
-            bb_zump_kdis[KDIS_THWACK] = 1;
-            plr[PLR_METER] = 0;
-        }
-        plr[PLR_METER] = std::fmod(plr[PLR_METER] + 1.5f, 60.0f);
-        bb_play_DrawMeter();
-
-        // The second press, after a release, strikes with the meter's value;
-        // with no thwacks left there is nothing to strike with (a ball still
-        // rolling after the ninth would otherwise take a tenth, to -1 left).
-        if (pressed && plr[PLR_METER_ON] == 1 && bb_zump_kdis[KDIS_THWACK] == 0 && plr[PLR_HOLE_END] == 0 && plr[PLR_THWACKS_LEFT] >= 1) {
-            plr[PLR_METER_ON] = 0;
-            bb_zump_kdis[KDIS_THWACK] = 1;
-            plr[PLR_SWING_TIMER] = 30;
-            plr[PLR_BALL_DIR] = plr[PLR_AIM] + 45;
-            float v = plr[PLR_METER] * 0.25f + 4;
-            plr[PLR_BALL_SPEED] = v;
-            plr[PLR_FLIGHT_SCALE] = v * 0.5f;
-            plr[PLR_PUTT] = 0;
-            plr[PLR_THWACKS_USED] = plr[PLR_THWACKS_USED] + 1;
-            plr[PLR_THWACKS_LEFT] = plr[PLR_THWACKS_LEFT] - 1;
-            int terrain = (int)plr[PLR_TERRAIN];
-            if (terrain == TERRAIN_EMPTY) {
-                plr[PLR_BALL_SPEED] = v / 1.75f;
-            } else if (terrain == TERRAIN_ROUGH) {
-                plr[PLR_BALL_SPEED] = v / 1.2f;
-            } else if (terrain == TERRAIN_GREEN) {
-                plr[PLR_BALL_SPEED] = v / 2.5f;
-                plr[PLR_FLIGHT_SCALE] = 1;
-                plr[PLR_PUTT] = 1;
-            }
-            bb_zump_PlaySFX(terrain == TERRAIN_GREEN ? SFX_PUTT : SFX_THWACK);
-        }
+        AddressBall(dx, dy, halfW, halfH);
     } else {
-        plr[PLR_GOLFER_X] = plr[PLR_GOLFER_X] + dx * 0.15f;
-        plr[PLR_GOLFER_Y] = plr[PLR_GOLFER_Y] + dy * 0.15f;
-        plr[PLR_WALK_X] = dx;
-        plr[PLR_WALK_Y] = dy;
-        plr[PLR_WALK_DIR] = bb_zump_Atan2Deg(-dx, dy);
-        if (std::fabs(plr[PLR_WALK_X]) > 0.25f || std::fabs(plr[PLR_WALK_Y]) > 0.25f) plr[PLR_FACING] = plr[PLR_WALK_DIR] + 180;
-        bb_zump_aimx = plr[PLR_GOLFER_PX] - halfW;
-        bb_zump_aimy = plr[PLR_GOLFER_PY] - halfH;
+        Walk(dx, dy, halfW, halfH);
     }
     return d;
 }
@@ -243,6 +299,55 @@ void FollowBall() {
     bb_zump_aimy = plr[PLR_BALL_PY] - (float)(bb_zump_jscrh / 2);
 }
 
+// Holing: within half a cell of the hole and on the ground. The ball drops
+// with three sounds the first time.
+void CheckHoled() {
+    float* plr = bb_zump_plr;
+    plr[PLR_IN_HOLE] = 0;
+    float hx = plr[PLR_BALL_X] - plr[PLR_HOLE_X], hy = plr[PLR_BALL_Y] - plr[PLR_HOLE_Y];
+    if (hx * hx + hy * hy < 0.25f && plr[PLR_BALL_HEIGHT] < 0.25f) {
+        plr[PLR_IN_HOLE] = 1;
+        if (plr[PLR_HOLE_END] == 0) {
+            for (int i = 0; i < 3; ++i) bb_zump_PlaySFX(bb_zump_Rand(10, 13));
+        }
+    }
+}
+
+// Out of thwacks with the ball at rest outside the hole: missed, and the hole
+// ends. A ball that stops on the very update it reaches the hole has
+// dropped, and scores as holed.
+void CheckOutOfThwacks() {
+    float* plr = bb_zump_plr;
+    if (plr[PLR_THWACKS_LEFT] < 1 && plr[PLR_BALL_SPEED] <= 0 && plr[PLR_HOLE_END] == 0 && plr[PLR_IN_HOLE] == 0) {
+        plr[PLR_HOLE_END] = 1;
+        plr[PLR_THWACKS_USED] = PLAY_MISSED;
+    }
+}
+
+// The score of an ended hole: the thwacks left plus the bonus (a hole in one
+// raises a bonus below 20 to 17), or -5 when missed.
+int HoleScore() {
+    float* plr = bb_zump_plr;
+    if (plr[PLR_THWACKS_USED] == 1 && plr[PLR_BONUS] < 20) plr[PLR_BONUS] = 17;
+    if (plr[PLR_THWACKS_USED] > 90) return -5;
+    return (int)(plr[PLR_BONUS] + plr[PLR_THWACKS_LEFT]);
+}
+
+// The creature banner shows for 120 updates after a hit.
+void RunCreatureBanner() {
+    float* plr = bb_zump_plr;
+    if (plr[PLR_BANNER] > 0 || plr[PLR_BANNER_TIMER] > 0) {
+        plr[PLR_BANNER_TIMER] = plr[PLR_BANNER_TIMER] + 1;
+        if (plr[PLR_BANNER_TIMER] > 120) plr[PLR_BANNER] = plr[PLR_BANNER_TIMER] = 0;
+    }
+}
+
+// The ball has come down: in the air at the last update, on the ground now.
+bool BallLanded() {
+    const float* plr = bb_zump_plr;
+    return plr[PLR_LAST_HEIGHT] > 0 && plr[PLR_BALL_HEIGHT] == 0;
+}
+
 }  // namespace
 
 int c_MyGame::p_Game() {
@@ -267,30 +372,11 @@ int c_MyGame::p_Game() {
     FollowBall();
     bb_play_DrawHole();
 
-    // Holing: within half a cell of the hole and on the ground.
-    plr[PLR_IN_HOLE] = 0;
-    float hx = plr[PLR_BALL_X] - plr[PLR_HOLE_X], hy = plr[PLR_BALL_Y] - plr[PLR_HOLE_Y];
-    if (hx * hx + hy * hy < 0.25f && plr[PLR_BALL_HEIGHT] < 0.25f) {
-        plr[PLR_IN_HOLE] = 1;
-        if (plr[PLR_HOLE_END] == 0) {
-            for (int i = 0; i < 3; ++i) bb_zump_PlaySFX(bb_zump_Rand(10, 13));
-        }
-    }
-    // Out of thwacks with the ball at rest outside the hole: missed. A ball
-    // that stops on the very update it reaches the hole has dropped, and
-    // scores as holed.
-    if (plr[PLR_THWACKS_LEFT] < 1 && plr[PLR_BALL_SPEED] <= 0 && plr[PLR_HOLE_END] == 0 && plr[PLR_IN_HOLE] == 0) {
-        plr[PLR_HOLE_END] = 1;
-        plr[PLR_THWACKS_USED] = PLAY_MISSED;
-    }
+    CheckHoled();
+    CheckOutOfThwacks();
     if (plr[PLR_IN_HOLE] == 1 || plr[PLR_HOLE_END] > 0) {
         plr[PLR_HOLE_END] = plr[PLR_HOLE_END] + 1;
-        if (plr[PLR_THWACKS_USED] == 1 && plr[PLR_BONUS] < 20) plr[PLR_BONUS] = 17;
-        if (plr[PLR_THWACKS_USED] > 90) {
-            m_holeScore[m_hole] = -5;
-        } else {
-            m_holeScore[m_hole] = (int)(plr[PLR_BONUS] + plr[PLR_THWACKS_LEFT]);
-        }
+        m_holeScore[m_hole] = HoleScore();
         bb_play_DrawHoleEnd(m_holeScore[m_hole]);
     }
     if (plr[PLR_HOLE_END] > PLAY_HOLE_END_UPDATES) {
@@ -300,13 +386,10 @@ int c_MyGame::p_Game() {
             bb_zump_EndGame(END_GAME_OVER);
         }
     }
-    if (plr[PLR_BANNER] > 0 || plr[PLR_BANNER_TIMER] > 0) {
-        plr[PLR_BANNER_TIMER] = plr[PLR_BANNER_TIMER] + 1;
-        if (plr[PLR_BANNER_TIMER] > 120) plr[PLR_BANNER] = plr[PLR_BANNER_TIMER] = 0;
-    }
+    RunCreatureBanner();
     bb_play_DrawCreatureBanner();
 
-    if (plr[PLR_LAST_HEIGHT] > 0 && plr[PLR_BALL_HEIGHT] == 0) bb_zump_PlaySFX(SFX_LAND);
+    if (BallLanded()) bb_zump_PlaySFX(SFX_LAND);
     plr[PLR_LAST_HEIGHT] = plr[PLR_BALL_HEIGHT];
     if (d < PLAY_NEAR) {
         plr[PLR_ADDRESS_TIMER] = 30;
