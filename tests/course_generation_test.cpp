@@ -192,7 +192,8 @@ TEST_F(Course, EveryHoleKeepsItsRules) {
                 int x = bb_world_CreatureX[c], y = bb_world_CreatureY[c];
                 EXPECT_EQ(Layer(x, y, 5), kinds[c]);
                 EXPECT_EQ(Terrain(x, y), TERRAIN_FAIRWAY);
-                EXPECT_TRUE(std::fabs(plr[PLR_BALL_X] - x) >= 5 || std::fabs(plr[PLR_BALL_Y] - y) >= 5) << x << "," << y;
+                EXPECT_TRUE(std::fabs(plr[PLR_BALL_X] - x) >= 5 || std::fabs(plr[PLR_BALL_Y] - y) >= 5)
+                    << x << "," << y;
             }
         }
     }

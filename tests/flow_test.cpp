@@ -76,7 +76,9 @@ TEST_F(FlowTest, CreationConfiguresTheShellForThisGame) {
     EXPECT_EQ(host.UpdateRate(), 60);
     EXPECT_EQ(bb_app__updateRate, 60);
     EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA], 1);
-    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] + bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] + bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE], 0);
+    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] + bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] +
+                        bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE],
+                    0);
     EXPECT_EQ(bb_zump_ZUMP_Loader, 1);
     EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
     EXPECT_EQ(bb_zump_kdis[KDIS_PAUSE], 1);

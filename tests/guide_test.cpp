@@ -3,6 +3,7 @@
 // the pointers towards the flag and the ball, and a profile that stays the
 // design's byte for byte whatever the helps did.
 #include "play_fixture.h"
+#include "support/case_name.h"
 
 #include <algorithm>
 #include <vector>
@@ -74,24 +75,25 @@ struct FirstGameCase {
     bool card;
 };
 
-TEST_F(GuideTest, CardOpensOnlyOnAProfileThatNeverFinishedAGame) {
-    const FirstGameCase cases[] = {{0, true}, {1, false}, {7, false}};
-    for (const FirstGameCase& c : cases) {
-        SCOPED_TRACE(c.gamesPlayed);
-        bbInit();
-        SetUp();
-        bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = c.gamesPlayed;
-        OpenCourse(1);
-        Update();
-        EXPECT_EQ(bb_guide_HelpCard, c.card ? 1 : 0);
-        EXPECT_EQ(Shows(u"How to play"), c.card);
-        EXPECT_EQ(Shows(u"Each hole gives 9 thwacks."), c.card);
-        // The card is drawn above everything: after the display's thwack count.
-        if (c.card) {
-            EXPECT_GT(CommittedGlyphs().rfind(u"How to play"), CommittedGlyphs().rfind(u"9"));
-        }
+const FirstGameCase kFirstGameCases[] = {{0, true}, {1, false}, {7, false}};
+
+class FirstGame : public GuideTest, public ::testing::WithParamInterface<FirstGameCase> {};
+
+TEST_P(FirstGame, CardOpensOnlyOnAProfileThatNeverFinishedAGame) {
+    const FirstGameCase& c = GetParam();
+    bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = c.gamesPlayed;
+    OpenCourse(1);
+    Update();
+    EXPECT_EQ(bb_guide_HelpCard, c.card ? 1 : 0);
+    EXPECT_EQ(Shows(u"How to play"), c.card);
+    EXPECT_EQ(Shows(u"Each hole gives 9 thwacks."), c.card);
+    // The card is drawn above everything: after the display's thwack count.
+    if (c.card) {
+        EXPECT_GT(CommittedGlyphs().rfind(u"How to play"), CommittedGlyphs().rfind(u"9"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GuideTest, FirstGame, ::testing::ValuesIn(kFirstGameCases));
 
 struct DeviceCase {
     int method;  // how the course was chosen
@@ -99,34 +101,41 @@ struct DeviceCase {
     const char16_t* close;
 };
 
-TEST_F(GuideTest, CardShowsTheControlsOfTheDeviceInUse) {
-    const DeviceCase cases[] = {
-        {0, u"Walk with the arrow keys or W A S D.", u"Press Space to play"},
-        {1, u"Walk with the left stick or the d-pad.", u"Press "},  // then the pad's first button icon
-        {2, u"Hold the button and drag to walk.", u"Click to play"},
-    };
-    for (const DeviceCase& c : cases) {
-        SCOPED_TRACE(c.method);
-        bbInit();
-        SetUp();
-        bb_zump_KeyPadMouse = c.method;
-        OpenCourse(1);
-        Update();
-        EXPECT_TRUE(Shows(c.walk));
-        EXPECT_TRUE(Shows(c.close));
-        for (const DeviceCase& other : cases) {
-            if (other.method != c.method) {
-                EXPECT_FALSE(Shows(other.walk)) << "method " << other.method;
-            }
+const DeviceCase kDeviceCases[] = {
+    {INPUT_KEYBOARD, u"Walk with the arrow keys or W A S D.", u"Press Space to play"},
+    {INPUT_PAD, u"Walk with the left stick or the d-pad.", u"Press "},  // then the pad's first button icon
+    {INPUT_POINTER, u"Hold the button and drag to walk.", u"Click to play"},
+};
+
+class CardDevice : public GuideTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(CardDevice, ShowsTheControlsOfTheDeviceInUse) {
+    const DeviceCase& c = GetParam();
+    bb_zump_KeyPadMouse = c.method;
+    OpenCourse(1);
+    Update();
+    EXPECT_TRUE(Shows(c.walk));
+    EXPECT_TRUE(Shows(c.close));
+    for (const DeviceCase& other : kDeviceCases) {
+        if (other.method != c.method) {
+            EXPECT_FALSE(Shows(other.walk)) << "method " << other.method;
         }
     }
-    // Picking up the keyboard while the card is up turns it to the keyboard's controls.
+}
+
+INSTANTIATE_TEST_SUITE_P(GuideTest, CardDevice, ::testing::ValuesIn(kDeviceCases));
+
+TEST_F(GuideTest, CardTurnsToTheKeyboardOnceItIsPickedUp) {
+    bb_zump_KeyPadMouse = INPUT_POINTER;
+    OpenCourse(1);
+    Update();
+    ASSERT_TRUE(Shows(u"Hold the button and drag to walk."));
     Press(KEY_RIGHT);
     Update();
     Release(KEY_RIGHT);
     Update();
     EXPECT_TRUE(Shows(u"Walk with the arrow keys or W A S D."));
-    EXPECT_EQ(bb_zump_KeyPadMouse, 2) << "the game's own guess is left alone";
+    EXPECT_EQ(bb_zump_KeyPadMouse, INPUT_POINTER) << "the game's own guess is left alone";
 }
 
 TEST_F(GuideTest, CardFitsEveryWindowShape) {
@@ -156,52 +165,54 @@ TEST_F(GuideTest, CardFitsEveryWindowShape) {
     }
 }
 
-TEST_F(GuideTest, CardHoldsTheGolferUntilAFreshConfirm) {
-    struct Closer {
-        const char* what;
-        int key;  // 0: a click
-    };
-    const Closer closers[] = {{"Space", KEY_SPACE}, {"Enter", KEY_ENTER}, {"X", KEY_X}, {"click", 0}};
-    for (const Closer& closer : closers) {
-        SCOPED_TRACE(closer.what);
-        bbInit();
-        SetUp();
-        // The press that chose the course is still held: it must not close the card.
-        Press(KEY_SPACE);
-        OpenCourse(1);
-        for (int n = 0; n < 10; ++n) Update();
-        Release(KEY_SPACE);
-        ASSERT_EQ(bb_guide_HelpCard, 1);
-        // Walking does nothing while the card is up.
-        float gx = plr[PLR_GOLFER_X], gy = plr[PLR_GOLFER_Y];
-        Press(KEY_RIGHT);
-        for (int n = 0; n < 20; ++n) Update();
-        Release(KEY_RIGHT);
-        EXPECT_EQ(plr[PLR_GOLFER_X], gx);
-        EXPECT_EQ(plr[PLR_GOLFER_Y], gy);
+struct CloserCase {
+    const char* name;
+    int key;  // 0: a click
+};
+
+const CloserCase kCloserCases[] = {{"Space", KEY_SPACE}, {"Enter", KEY_ENTER}, {"X", KEY_X}, {"click", 0}};
+
+class CardCloser : public GuideTest, public ::testing::WithParamInterface<CloserCase> {};
+
+TEST_P(CardCloser, HoldsTheGolferUntilAFreshConfirm) {
+    const CloserCase& c = GetParam();
+    // The press that chose the course is still held: it must not close the card.
+    Press(KEY_SPACE);
+    OpenCourse(1);
+    for (int n = 0; n < 10; ++n) Update();
+    Release(KEY_SPACE);
+    ASSERT_EQ(bb_guide_HelpCard, 1);
+    // Walking does nothing while the card is up.
+    float gx = plr[PLR_GOLFER_X], gy = plr[PLR_GOLFER_Y];
+    Press(KEY_RIGHT);
+    for (int n = 0; n < 20; ++n) Update();
+    Release(KEY_RIGHT);
+    EXPECT_EQ(plr[PLR_GOLFER_X], gx);
+    EXPECT_EQ(plr[PLR_GOLFER_Y], gy);
+    Update();
+    if (c.key) {
+        Press(c.key);
         Update();
-        if (closer.key) {
-            Press(closer.key);
-            Update();
-            Release(closer.key);
-        } else {
-            MouseDown(700, 500);
-            Update();
-            MouseUp();
-        }
-        EXPECT_EQ(bb_guide_HelpCard, 0);
-        EXPECT_FALSE(Shows(u"How to play"));
-        EXPECT_EQ(plr[PLR_METER_ON], 0) << "the closing press starts no meter";
-        EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
+        Release(c.key);
+    } else {
+        MouseDown(700, 500);
+        Update();
+        MouseUp();
     }
+    EXPECT_EQ(bb_guide_HelpCard, 0);
+    EXPECT_FALSE(Shows(u"How to play"));
+    EXPECT_EQ(plr[PLR_METER_ON], 0) << "the closing press starts no meter";
+    EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
     // Play goes on as ever: the golfer walks.
     Update();
-    float gx = plr[PLR_GOLFER_X];
+    gx = plr[PLR_GOLFER_X];
     Press(KEY_RIGHT);
     for (int n = 0; n < 5; ++n) Update();
     Release(KEY_RIGHT);
     EXPECT_GT(plr[PLR_GOLFER_X], gx);
 }
+
+INSTANTIATE_TEST_SUITE_P(GuideTest, CardCloser, ::testing::ValuesIn(kCloserCases), CaseName<CloserCase>);
 
 TEST_F(GuideTest, PauseScreenLabelsItsButtonsAndReopensTheCard) {
     StartWithoutCard();
@@ -337,38 +348,47 @@ TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
     EXPECT_FALSE(bb_guide_BallHidden());
 }
 
-TEST_F(GuideTest, ProfileStaysByteForByteWhateverTheHelpsDid) {
-    for (int games : {0, 4}) {
-        SCOPED_TRACE(games);
-        // A profile as the design saves it, after a few games or none.
-        bbInit();
+// A profile as the design saves it, after a few games or none, stored
+// before the game is created and loads it.
+class DesignProfile : public GuideTest, public ::testing::WithParamInterface<int> {
+protected:
+    String design;
+
+    void SetUp() override {
+        ShellTest::SetUp();
         bb_zump_ZUMP_GameNum = 525;
         bb_zump_SetDefaults();
-        bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = games;
-        for (int g = 1; g <= 9; ++g) bb_zump_ZUMP_Score[20 * g] = 10 * g;
+        bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = GetParam();
+        for (int g = 1; g <= 9; ++g) bb_zump_ZUMP_Score[SCORE_ROW * g + SCORE_BEST] = 10 * g;
         bb_zump_ZUMP_UserIDA = 20261212;
         bb_zump_ZUMP_UserIDB = 123456789;
         bb_zump_Save();
-        const String design = host.state;
-        SetUp();  // creation loads the profile
-        // Every help once: the card (for a new profile) or the pause screen's
-        // way back to it, the flag pointer and the ball pointer.
-        OpenCourse(2);
-        Update();
-        EXPECT_EQ(bb_guide_HelpCard, games == 0 ? 1 : 0);
-        Tap(KEY_SPACE);
-        Tap(KEY_ESCAPE);
-        for (int n = 0; n < 40; ++n) Update();
-        Tap(KEY_I);
-        Update();
-        Tap(KEY_SPACE);
-        EXPECT_EQ(bb_guide_HelpCard, 0);
-        LookAt(plr[PLR_BALL_PX] + 3000, plr[PLR_BALL_PY] + 3000);
-        Update();
-        EXPECT_EQ(Pointers().size(), 2u);
-        bb_zump_Save();
-        EXPECT_EQ(host.state, design);
+        design = host.state;
+        CreateGame();
     }
+};
+
+TEST_P(DesignProfile, StaysByteForByteWhateverTheHelpsDid) {
+    const int games = GetParam();
+    // Every help once: the card (for a new profile) or the pause screen's
+    // way back to it, the flag pointer and the ball pointer.
+    OpenCourse(2);
+    Update();
+    EXPECT_EQ(bb_guide_HelpCard, games == 0 ? 1 : 0);
+    Tap(KEY_SPACE);
+    Tap(KEY_ESCAPE);
+    for (int n = 0; n < 40; ++n) Update();
+    Tap(KEY_I);
+    Update();
+    Tap(KEY_SPACE);
+    EXPECT_EQ(bb_guide_HelpCard, 0);
+    LookAt(plr[PLR_BALL_PX] + 3000, plr[PLR_BALL_PY] + 3000);
+    Update();
+    EXPECT_EQ(Pointers().size(), 2u);
+    bb_zump_Save();
+    EXPECT_EQ(host.state, design);
 }
+
+INSTANTIATE_TEST_SUITE_P(GuideTest, DesignProfile, ::testing::Values(0, 4));
 
 }  // namespace

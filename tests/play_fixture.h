@@ -26,6 +26,11 @@ protected:
 
     void SetUp() override {
         ShellTest::SetUp();
+        CreateGame();
+    }
+
+    // The game created over whatever profile the host holds, as after loading.
+    void CreateGame() {
         game = (new c_MyGame())->m_new();
         game->p_OnCreate();
         // As after loading: every sheet the hole and its display draw from.
@@ -60,9 +65,12 @@ protected:
         bb_guide_HelpCard = 0;
     }
 
-    float BallDistance2(float x, float y) const { return (plr[PLR_BALL_X] - x) * (plr[PLR_BALL_X] - x) + (plr[PLR_BALL_Y] - y) * (plr[PLR_BALL_Y] - y); }
+    float BallDistance2(float x, float y) const {
+        return (plr[PLR_BALL_X] - x) * (plr[PLR_BALL_X] - x) + (plr[PLR_BALL_Y] - y) * (plr[PLR_BALL_Y] - y);
+    }
     float GolferDistance2() const {
-        return (plr[PLR_GOLFER_Y] - plr[PLR_BALL_Y]) * (plr[PLR_GOLFER_Y] - plr[PLR_BALL_Y]) + (plr[PLR_GOLFER_X] - plr[PLR_BALL_X]) * (plr[PLR_GOLFER_X] - plr[PLR_BALL_X]);
+        return (plr[PLR_GOLFER_Y] - plr[PLR_BALL_Y]) * (plr[PLR_GOLFER_Y] - plr[PLR_BALL_Y]) +
+               (plr[PLR_GOLFER_X] - plr[PLR_BALL_X]) * (plr[PLR_GOLFER_X] - plr[PLR_BALL_X]);
     }
 
     // Walks the golfer to (tx, ty) with the drag stick: the stick is set so

@@ -32,27 +32,29 @@ struct LookCase {
     int background;
 };
 
-TEST_F(RenderTest, CourseLookChoosesTileSetAndBackground) {
-    const LookCase cases[] = {{1, 1, 0}, {2, 1, 0}, {3, 4, 3}, {4, 3, 2}, {5, 1, 0},
-                              {6, 1, 0}, {7, 4, 3}, {8, 3, 2}, {9, 1, 0}};
-    for (const LookCase& c : cases) {
-        SCOPED_TRACE(c.course);
-        bbInit();
-        SetUp();
-        StartCourse(c.course);
-        Update();
-        // Nine background copies first, then the world from the course's tile set.
-        for (int n = 0; n < 9; ++n) {
-            EXPECT_EQ(Committed(n)[10], IMG_BACKDROP);
-            EXPECT_EQ(Committed(n)[13], c.background);
-        }
-        EXPECT_FALSE(Images(c.tiles).empty());
-        for (int other : {1, 3, 4})
-            if (other != c.tiles) {
-                EXPECT_TRUE(Images(other).empty()) << other;
-            }
+const LookCase kCourseLookCases[] = {{1, 1, 0}, {2, 1, 0}, {3, 4, 3}, {4, 3, 2}, {5, 1, 0},
+                                     {6, 1, 0}, {7, 4, 3}, {8, 3, 2}, {9, 1, 0}};
+
+class CourseLook : public RenderTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(CourseLook, ChoosesTileSetAndBackground) {
+    const LookCase& c = GetParam();
+    SCOPED_TRACE(c.course);
+    StartCourse(c.course);
+    Update();
+    // Nine background copies first, then the world from the course's tile set.
+    for (int n = 0; n < 9; ++n) {
+        EXPECT_EQ(Committed(n)[10], IMG_BACKDROP);
+        EXPECT_EQ(Committed(n)[13], c.background);
     }
+    EXPECT_FALSE(Images(c.tiles).empty());
+    for (int other : {1, 3, 4})
+        if (other != c.tiles) {
+            EXPECT_TRUE(Images(other).empty()) << other;
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderTest, CourseLook, ::testing::ValuesIn(kCourseLookCases));
 
 TEST_F(RenderTest, BackgroundCopiesStayWithinHalfAPeriodAndCoverTheScreen) {
     StartCourse(1);
@@ -162,42 +164,45 @@ struct AimCase {
     size_t dots;
 };
 
-TEST_F(RenderTest, AimDotsAndMeterNearTheBall) {
-    const AimCase cases[] = {{TERRAIN_GREEN, 9}, {TERRAIN_FAIRWAY, 23}, {TERRAIN_ROUGH, 23}, {TERRAIN_EMPTY, 23}};
-    for (const AimCase& c : cases) {
-        SCOPED_TRACE(c.terrain);
-        bbInit();
-        SetUp();
-        StartCourse(1);
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) bb_zump_grid[bb_world_Cell((int)plr[PLR_BALL_X] + dx, (int)plr[PLR_BALL_Y] + dy)] = (float)c.terrain;
-        ASSERT_TRUE(WalkTo(plr[PLR_BALL_X] - 1.5f, plr[PLR_BALL_Y] - 0.25f));  // left of the ball: the shot goes right
-        plr[PLR_METER_ON] = 1;
-        plr[PLR_METER] = 30;
-        bb_zump_kdis[KDIS_THWACK] = 1;
-        Update();
+const AimCase kAimDotsCases[] = {{TERRAIN_GREEN, 9}, {TERRAIN_FAIRWAY, 23}, {TERRAIN_ROUGH, 23}, {TERRAIN_EMPTY, 23}};
 
-        std::vector<const float*> ovals = Codes(3);
-        ASSERT_EQ(ovals.size(), 2 * c.dots);
-        EXPECT_EQ(ovals[0][13], 7);
-        EXPECT_FLOAT_EQ(ovals[0][0], 0.5f);
-        EXPECT_EQ(ovals[1][1], 100);
-        EXPECT_EQ(ovals[1][3], 250);
-        EXPECT_GT(ovals.back()[11], ovals[0][11]) << "the dots run along the shot";
+class AimDots : public RenderTest, public ::testing::WithParamInterface<AimCase> {};
 
-        // Meter: white frame, black inside, the bar from the bottom; left of
-        // the golfer, who stands left of the ball.
-        std::vector<const float*> rects = Codes(2);
-        ASSERT_GE(rects.size(), 3u);
-        float mx = plr[PLR_GOLFER_PX] - bb_zump_scrx - 40;
-        EXPECT_NEAR(rects[0][11], mx, 0.05f);
-        EXPECT_EQ(rects[0][13], 8);
-        EXPECT_EQ(rects[1][1], 0);
-        const float* bar = rects[2];
-        EXPECT_FLOAT_EQ(bar[14], 31.5f);
-        EXPECT_EQ(bar[3], c.terrain == TERRAIN_FAIRWAY ? 255 : 100);
-    }
+TEST_P(AimDots, AndMeterNearTheBall) {
+    const AimCase& c = GetParam();
+    SCOPED_TRACE(c.terrain);
+    StartCourse(1);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            bb_zump_grid[bb_world_Cell((int)plr[PLR_BALL_X] + dx, (int)plr[PLR_BALL_Y] + dy)] = (float)c.terrain;
+    ASSERT_TRUE(WalkTo(plr[PLR_BALL_X] - 1.5f, plr[PLR_BALL_Y] - 0.25f));  // left of the ball: the shot goes right
+    plr[PLR_METER_ON] = 1;
+    plr[PLR_METER] = 30;
+    bb_zump_kdis[KDIS_THWACK] = 1;
+    Update();
+
+    std::vector<const float*> ovals = Codes(3);
+    ASSERT_EQ(ovals.size(), 2 * c.dots);
+    EXPECT_EQ(ovals[0][13], 7);
+    EXPECT_FLOAT_EQ(ovals[0][0], 0.5f);
+    EXPECT_EQ(ovals[1][1], 100);
+    EXPECT_EQ(ovals[1][3], 250);
+    EXPECT_GT(ovals.back()[11], ovals[0][11]) << "the dots run along the shot";
+
+    // Meter: white frame, black inside, the bar from the bottom; left of
+    // the golfer, who stands left of the ball.
+    std::vector<const float*> rects = Codes(2);
+    ASSERT_GE(rects.size(), 3u);
+    float mx = plr[PLR_GOLFER_PX] - bb_zump_scrx - 40;
+    EXPECT_NEAR(rects[0][11], mx, 0.05f);
+    EXPECT_EQ(rects[0][13], 8);
+    EXPECT_EQ(rects[1][1], 0);
+    const float* bar = rects[2];
+    EXPECT_FLOAT_EQ(bar[14], 31.5f);
+    EXPECT_EQ(bar[3], c.terrain == TERRAIN_FAIRWAY ? 255 : 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderTest, AimDots, ::testing::ValuesIn(kAimDotsCases));
 
 TEST_F(RenderTest, BallFinderRingWhenTheGolferIsFarFromTheBall) {
     StartCourse(1);

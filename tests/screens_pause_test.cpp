@@ -188,7 +188,8 @@ TEST_F(PauseTest, BallBouncesOffThePaddleOnceAndRecordsTheHit) {
     EXPECT_LE(speed, 3 + 1e-4);
     EXPECT_FLOAT_EQ(Toy()[TOY_SPEED], 3.1f);
     EXPECT_FLOAT_EQ(Toy()[TOY_COOL], 19) << "cool-down set to 20, then one update spent";
-    EXPECT_NEAR(Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE + TOY_HIT_ANGLE], std::atan2(3.0, 190.0) * 57.29578, 1e-3) << "angle of the hit on the ring";
+    EXPECT_NEAR(Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE + TOY_HIT_ANGLE], std::atan2(3.0, 190.0) * 57.29578, 1e-3)
+        << "angle of the hit on the ring";
     EXPECT_GE(Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE + TOY_HIT_FACTOR], 0.5f);
     EXPECT_LT(Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE + TOY_HIT_FACTOR], 1.5f);
     EXPECT_FLOAT_EQ(Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE + TOY_HIT_HUE], 20);

@@ -179,7 +179,8 @@ TEST_F(ScreenTest, PlaybackDrawsBackgroundThenRecordsThroughTheViewMatrix) {
     host.height = 720;
     bb_app_ValidateDeviceWindow(false);
     bb_zump_SetCLSCol(10, 20, 30, 0.5f);
-    for (int k = STYLE_BG_RED; k <= STYLE_BG_BLUE; ++k) bb_zump_ZUMP_DrawStyle[k] = bb_zump_ZUMP_DrawStyle[k + STYLE_BG_TO_TARGET];
+    for (int k = STYLE_BG_RED; k <= STYLE_BG_BLUE; ++k)
+        bb_zump_ZUMP_DrawStyle[k] = bb_zump_ZUMP_DrawStyle[k + STYLE_BG_TO_TARGET];
 
     PutImage(3, 2);
     bb_zump_SetCol(1, 2, 3, 0.25f);

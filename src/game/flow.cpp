@@ -115,7 +115,8 @@ int c_MyGame::p_OnCreate() {
     bb_app_SetUpdateRate(60);
 
     bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;
-    bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] = bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] = bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE] = 0;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] = bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] =
+        bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE] = 0;
     bb_zump_ResetDraw();
 
     bb_zump_ZUMP_Loader = 1;

@@ -37,7 +37,8 @@ const float kDartReach = 34, kDartScale = 1.25f;
 int g_cardLatch;
 
 bool ConfirmHeld() {
-    return bb_zump_PlayKey(CTL_BUTTON0, CTL_ANY_DEVICE) != 0 || bb_zump_PlayKey(CTL_BUTTON1, CTL_ANY_DEVICE) != 0 || bb_zump_mdAll != 0;
+    return bb_zump_PlayKey(CTL_BUTTON0, CTL_ANY_DEVICE) != 0 || bb_zump_PlayKey(CTL_BUTTON1, CTL_ANY_DEVICE) != 0 ||
+           bb_zump_mdAll != 0;
 }
 
 // Directions and the six buttons of a control block.
@@ -59,7 +60,8 @@ int DeviceInUse(int current) {
         if (BlockActive(block)) return INPUT_PAD;
     // Joystick 0's block holds the keyboard's copy as well; what is left is the pad.
     for (int offset : kInputOffsets)
-        if (bb_zump_ZUMP_Control[CTL_JOY0_BLOCK + offset] != bb_zump_ZUMP_Control[CTL_KEYBOARD_BLOCK + offset]) return INPUT_PAD;
+        if (bb_zump_ZUMP_Control[CTL_JOY0_BLOCK + offset] != bb_zump_ZUMP_Control[CTL_KEYBOARD_BLOCK + offset])
+            return INPUT_PAD;
     return current;
 }
 
@@ -199,8 +201,8 @@ void bb_guide_DrawPointers() {
     // Hidden with the rest of the display, and while the hole ends or the game does.
     if (bb_zump_ZUMP_ScreenshotMode || plr[PLR_HOLE_END] != 0 || bb_zump_ZUMP_EndofGame > 0) return;
     // The flag stands a cell above the cup.
-    PointOffScreen(PLAY_CELL * plr[PLR_HOLE_X] - bb_zump_scrx, PLAY_CELL * plr[PLR_HOLE_Y] - 8 - PLAY_CELL - bb_zump_scry, FRAME_FLAG,
-                   1);
+    PointOffScreen(PLAY_CELL * plr[PLR_HOLE_X] - bb_zump_scrx,
+                   PLAY_CELL * plr[PLR_HOLE_Y] - 8 - PLAY_CELL - bb_zump_scry, FRAME_FLAG, 1);
     const float bx = plr[PLR_BALL_PX] - bb_zump_scrx, by = plr[PLR_BALL_PY] - bb_zump_scry - 8;
     if (!OnScreen(bx, by)) {
         PointOffScreen(bx, by, FRAME_BALL, 2.5f);

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // What activating a main-page entry does.
 enum MainAction { ACT_START, ACT_NAME, ACT_OPTIONS, ACT_CREDITS, ACT_QUIT };
 
@@ -58,9 +57,7 @@ void Activate(MainAction action) {
         bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
         menu[OPT_TARGET] = 128;
         break;
-    case ACT_CREDITS:
-        bb_zump_ZUMP_OptCred = OVERLAY_CREDITS;
-        break;
+    case ACT_CREDITS: bb_zump_ZUMP_OptCred = OVERLAY_CREDITS; break;
     case ACT_QUIT:
         // An empty runtime error is the program's normal way out (exit code 0).
         bbError(String());
@@ -104,7 +101,8 @@ void MainPage(c_MyGame* game, const MainAction* actions, int count, float scale,
         Act(SFX_MOVE);
     }
     // A selection left out of range (a page with fewer entries) activates nothing.
-    if (LatchClear() && Held(CTL_BUTTON0) != 0 && menu[MENU_MAIN_ENTRY] >= 0 && menu[MENU_MAIN_ENTRY] < count) Activate(actions[menu[MENU_MAIN_ENTRY]]);
+    if (LatchClear() && Held(CTL_BUTTON0) != 0 && menu[MENU_MAIN_ENTRY] >= 0 && menu[MENU_MAIN_ENTRY] < count)
+        Activate(actions[menu[MENU_MAIN_ENTRY]]);
 
     if (bb_zump_mdAll == 0 && Held(CTL_UP) == 0 && Held(CTL_DOWN) == 0 && Held(CTL_BUTTON0) == 0 &&
         Held(CTL_BUTTON1) == 0)

@@ -56,7 +56,9 @@ int GolferFrame() {
 void HitTest(int x, int y, float* cell) {
     float* plr = bb_zump_plr;
     float cx = PLAY_CELL * (float)x, cy = PLAY_CELL * (float)y - PLAY_CELL;
-    if (!(std::fabs(plr[PLR_BALL_PX] - cx) < 16.915f && std::fabs(plr[PLR_BALL_PY] - cy) < 29.85f && plr[PLR_BALL_HEIGHT] < 16)) return;
+    if (!(std::fabs(plr[PLR_BALL_PX] - cx) < 16.915f && std::fabs(plr[PLR_BALL_PY] - cy) < 29.85f &&
+          plr[PLR_BALL_HEIGHT] < 16))
+        return;
     plr[PLR_BALL_DIR] = bb_zump_Atan2Deg(cx - plr[PLR_BALL_PX], cy - plr[PLR_BALL_PY]);
     if (cell[LAYER_CREATURE] == CREATURE_THREE) {
         cell[LAYER_CREATURE] = CREATURE_THREE_FLYING;
@@ -76,7 +78,8 @@ void HitTest(int x, int y, float* cell) {
 // the ball, and only while the ball's speed is exactly 0 or 0.2.
 void SampleTerrain(float sx, float sy, const float* cell) {
     float* plr = bb_zump_plr;
-    if (!(std::fabs(sx - (plr[PLR_BALL_PX] - bb_zump_scrx)) < PLAY_CELL && std::fabs(sy - (plr[PLR_BALL_PY] - bb_zump_scry)) < PLAY_CELL))
+    if (!(std::fabs(sx - (plr[PLR_BALL_PX] - bb_zump_scrx)) < PLAY_CELL &&
+          std::fabs(sy - (plr[PLR_BALL_PY] - bb_zump_scry)) < PLAY_CELL))
         return;
     if (!(plr[PLR_BALL_SPEED] == 0 || plr[PLR_BALL_SPEED] == 0.2f) || plr[PLR_FRICTION] != 0) return;
     static const float kFriction[4] = {0.3f, 0.045f, 0.065f, 0.025f};
@@ -111,7 +114,8 @@ void ScanWorld(int golferFrame) {
             SampleTerrain(sx, sy, cell);
             bb_play_DrawGround(sx, sy, cell);
         }
-        if (std::fabs((float)y - plr[PLR_BALL_Y]) < 1 && (plr[PLR_HOLE_END] == 0 || plr[PLR_THWACKS_USED] > 90)) bb_play_DrawBall();
+        if (std::fabs((float)y - plr[PLR_BALL_Y]) < 1 && (plr[PLR_HOLE_END] == 0 || plr[PLR_THWACKS_USED] > 90))
+            bb_play_DrawBall();
         if (std::fabs((float)y - plr[PLR_GOLFER_Y]) < 1) bb_play_DrawGolfer(golferFrame);
     }
 }

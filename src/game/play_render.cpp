@@ -73,7 +73,8 @@ int bb_play_BackgroundFrame() {
 
 void bb_play_DrawBackground() {
     bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;
-    bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] = bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] = bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE] = 0;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] = bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] =
+        bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE] = 0;
     bb_zump_ResetDraw();
     int frame = bb_play_BackgroundFrame();
     // Nine copies repeating every 3069 pixels, each placed within half a
@@ -134,7 +135,8 @@ void bb_play_DrawBall() {
     bb_zump_SetSize(1.25f);
     // The shadow moves down and right as the ball rises.
     bb_zump_Alpha(0.25f);
-    bb_zump_DrawImg(tiles, plr[PLR_BALL_PX] + plr[PLR_BALL_HEIGHT] - bb_zump_scrx, plr[PLR_BALL_PY] + plr[PLR_BALL_HEIGHT] - bb_zump_scry - 8, FRAME_SHADOW);
+    bb_zump_DrawImg(tiles, plr[PLR_BALL_PX] + plr[PLR_BALL_HEIGHT] - bb_zump_scrx,
+                    plr[PLR_BALL_PY] + plr[PLR_BALL_HEIGHT] - bb_zump_scry - 8, FRAME_SHADOW);
     bb_zump_Alpha(1);
     bb_zump_DrawImg(tiles, plr[PLR_BALL_PX] - bb_zump_scrx, plr[PLR_BALL_PY] - bb_zump_scry - 8, FRAME_BALL);
     bb_zump_SetSize(0.625f);
@@ -173,7 +175,8 @@ void bb_play_DrawAimDots() {
 
 void bb_play_DrawMeter() {
     const float* plr = bb_zump_plr;
-    float mx = plr[PLR_GOLFER_PX] > plr[PLR_BALL_PX] ? plr[PLR_GOLFER_PX] - bb_zump_scrx + 32 : plr[PLR_GOLFER_PX] - bb_zump_scrx - 40;
+    float mx = plr[PLR_GOLFER_PX] > plr[PLR_BALL_PX] ? plr[PLR_GOLFER_PX] - bb_zump_scrx + 32
+                                                     : plr[PLR_GOLFER_PX] - bb_zump_scrx - 40;
     float my = plr[PLR_GOLFER_PY] - bb_zump_scry - 32;
     bb_zump_SetCol(255, 255, 255, 1);
     bb_zump_Rect(mx, my, 8, 64);
@@ -223,12 +226,14 @@ void bb_play_DrawCreatureBanner() {
     // In from the right, held, then out to the right over the last 30 updates.
     float o = t <= 90 ? SlideIn(t) : (t - 90) * 20;
     bb_zump_SetSize(2);
-    bb_zump_DrawImg(PLAY_IMG_BANNER, (float)(bb_zump_jscrw / 2) + o, (float)bb_zump_jscrh * 0.25f, (int)plr[PLR_BANNER]);
+    bb_zump_DrawImg(PLAY_IMG_BANNER, (float)(bb_zump_jscrw / 2) + o, (float)bb_zump_jscrh * 0.25f,
+                    (int)plr[PLR_BANNER]);
 }
 
 void bb_play_DrawBallFinder() {
     float* plr = bb_zump_plr;
-    float r = plr[PLR_FINDER_RADIUS] = bb_zump_Dist(plr[PLR_BALL_PX], plr[PLR_BALL_PY], plr[PLR_GOLFER_PX], plr[PLR_GOLFER_PY]) - 72;
+    float r = plr[PLR_FINDER_RADIUS] =
+        bb_zump_Dist(plr[PLR_BALL_PX], plr[PLR_BALL_PY], plr[PLR_GOLFER_PX], plr[PLR_GOLFER_PY]) - 72;
     if (!(r > 72)) return;
     bb_zump_ResetDraw();
     bb_zump_Alpha(0.5f);
@@ -236,8 +241,8 @@ void bb_play_DrawBallFinder() {
     for (int a = 0; a < 360; a += 5) {
         float sa = (float)bb_app_Millisecs() / 80 + (float)a;
         float ca = (float)bb_app_Millisecs() / 80 + (float)a;
-        bb_zump_DrawImg(tiles, plr[PLR_BALL_PX] + bb_zump_SinDeg(sa) * r - bb_zump_scrx, plr[PLR_BALL_PY] - 8 - bb_zump_CosDeg(ca) * r - bb_zump_scry,
-                        FRAME_BALL);
+        bb_zump_DrawImg(tiles, plr[PLR_BALL_PX] + bb_zump_SinDeg(sa) * r - bb_zump_scrx,
+                        plr[PLR_BALL_PY] - 8 - bb_zump_CosDeg(ca) * r - bb_zump_scry, FRAME_BALL);
     }
 }
 

@@ -22,7 +22,13 @@ enum { LAYER_TERRAIN = 0, LAYER_WORK = 1, LAYER_CREATURE = 5, LAYER_SINCE_HIT = 
 
 // Creature codes of LAYER_CREATURE: waiting kinds 1 (worth 5) and 2 (worth
 // 3), and the same kinds hit and flying away.
-enum { CREATURE_NONE = 0, CREATURE_FIVE = 1, CREATURE_THREE = 2, CREATURE_FIVE_FLYING = 11, CREATURE_THREE_FLYING = 12 };
+enum {
+    CREATURE_NONE = 0,
+    CREATURE_FIVE = 1,
+    CREATURE_THREE = 2,
+    CREATURE_FIVE_FLYING = 11,
+    CREATURE_THREE_FLYING = 12
+};
 
 // Terrain codes of layer 0.
 enum { TERRAIN_EMPTY = 0, TERRAIN_FAIRWAY = 1, TERRAIN_ROUGH = 2, TERRAIN_GREEN = 3 };

@@ -13,7 +13,7 @@ enum {
     CTL_BUTTON3 = 13,
     CTL_BUTTON4 = 14,
     CTL_BUTTON5 = 15,
-    CTL_BACK = 20,  // the back or menu button: Escape and its kin, a pad's back
+    CTL_BACK = 20,    // the back or menu button: Escape and its kin, a pad's back
     CTL_AXIS_X = 21,  // the eased main axis, -1..1; kept between updates
     CTL_AXIS_Y = 22,
     CTL_STICK2_X = 31,  // a pad's second stick, set only outside the dead zone

@@ -31,21 +31,19 @@ struct KeyRow {
     int keys[4];
 };
 const KeyRow kKeyboard[] = {
-    {CTL_UP, {38, 'W', 104, 0}},           // Up arrow, W, keypad 8
-    {CTL_DOWN, {40, 'S', 98, 101}},        // Down arrow, S, keypad 2 and 5
-    {CTL_LEFT, {37, 'A', 100, 0}},         // Left arrow, A, keypad 4
-    {CTL_RIGHT, {39, 'D', 102, 0}},        // Right arrow, D, keypad 6
-    {CTL_BUTTON0, {'Z', 'J', 32, 13}},     // Space, Enter
-    {CTL_BUTTON1, {'X', 'K', 17, 0}},  // Control
-    {CTL_BUTTON2, {'C', 'L', 16, 0}},  // Shift
-    {CTL_BUTTON3, {'V', 'I', 0, 0}},
-    {CTL_BUTTON4, {'B', 'U', 0, 0}},
-    {CTL_BUTTON5, {'N', 'O', 0, 0}},
-    {CTL_BACK, {27, 192, 46, 8}},  // Escape, grave, Delete, Backspace
+    {CTL_UP, {38, 'W', 104, 0}},        // Up arrow, W, keypad 8
+    {CTL_DOWN, {40, 'S', 98, 101}},     // Down arrow, S, keypad 2 and 5
+    {CTL_LEFT, {37, 'A', 100, 0}},      // Left arrow, A, keypad 4
+    {CTL_RIGHT, {39, 'D', 102, 0}},     // Right arrow, D, keypad 6
+    {CTL_BUTTON0, {'Z', 'J', 32, 13}},  // Space, Enter
+    {CTL_BUTTON1, {'X', 'K', 17, 0}},   // Control
+    {CTL_BUTTON2, {'C', 'L', 16, 0}},   // Shift
+    {CTL_BUTTON3, {'V', 'I', 0, 0}},   {CTL_BUTTON4, {'B', 'U', 0, 0}},
+    {CTL_BUTTON5, {'N', 'O', 0, 0}},   {CTL_BACK, {27, 192, 46, 8}},  // Escape, grave, Delete, Backspace
 };
 
 // Offsets rebuilt from scratch every update; the eased axes are not among them.
-const int kCleared[] = {CTL_UP,      CTL_LEFT,    CTL_RIGHT,   CTL_DOWN,    CTL_BUTTON0,  CTL_BUTTON1,  CTL_BUTTON2,
+const int kCleared[] = {CTL_UP,      CTL_LEFT,    CTL_RIGHT,   CTL_DOWN, CTL_BUTTON0,  CTL_BUTTON1, CTL_BUTTON2,
                         CTL_BUTTON3, CTL_BUTTON4, CTL_BUTTON5, CTL_BACK, CTL_STICK2_X, CTL_STICK2_Y};
 
 float Clamp1(float v) { return v < -1 ? -1 : (v > 1 ? 1 : v); }
@@ -262,7 +260,8 @@ int bb_zump_Button(int slot, float x, float y, int frame) {
     if (slot < 1 || slot > 99) return 0;
     bb_zump_DrawImg(slot, x, y, frame);
     float w = bb_zump_ZUMP_ImgW[slot];
-    return bb_zump_MouseIn_Centered(x, y, w * bb_zump_ZUMP_DrawStyle[STYLE_SCALE_X], w * bb_zump_ZUMP_DrawStyle[STYLE_SCALE_Y]);
+    return bb_zump_MouseIn_Centered(x, y, w * bb_zump_ZUMP_DrawStyle[STYLE_SCALE_X],
+                                    w * bb_zump_ZUMP_DrawStyle[STYLE_SCALE_Y]);
 }
 
 void bb_zump_GuessControlMethod() {

@@ -98,8 +98,8 @@ void bb_zump_Buffer() {
         bb_zump_ResetDraw();
         bb_zump_SetSize(0.5f, 0.5f);
         String line = u"Update " + bbStringFromInt((int)bb_zump_ZUMP_Data[1]) + u" - Render " +
-                      bbStringFromInt((int)bb_zump_ZUMP_Data[2]) + u" (" +
-                      bbStringFromInt((int)bb_zump_ZUMP_Data[3]) + u" sprites)";
+                      bbStringFromInt((int)bb_zump_ZUMP_Data[2]) + u" (" + bbStringFromInt((int)bb_zump_ZUMP_Data[3]) +
+                      u" sprites)";
         bb_zump_Text(16, (float)(bb_zump_jscrh - 32), line, 0, 0);
     }
 

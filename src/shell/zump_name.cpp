@@ -16,7 +16,6 @@ namespace {
 enum { KEY_ENTER = 13 };
 enum { BOXES = 13 };
 
-
 // Codes of the characters the cycles turn at.
 enum { SPACE = 0, EXCLAMATION = 1, NINE = 25, GREATER = 30, AT = 32, LETTER_A = 33, TILDE = 94 };
 
@@ -33,7 +32,8 @@ int& Box(int cursor) { return bb_zump_ZUMP_Username[cursor >= 0 && cursor < BOXE
 // 30 updates, after 15, then every 2.
 void Repeat() {
     bb_zump_kdis[KDIS_NAME_REPEAT] = bb_zump_kdis[KDIS_NAME_INTERVAL];
-    bb_zump_kdis[KDIS_NAME_INTERVAL] = bb_zump_kdis[KDIS_NAME_INTERVAL] - 15 < 2 ? 2 : bb_zump_kdis[KDIS_NAME_INTERVAL] - 15;
+    bb_zump_kdis[KDIS_NAME_INTERVAL] =
+        bb_zump_kdis[KDIS_NAME_INTERVAL] - 15 < 2 ? 2 : bb_zump_kdis[KDIS_NAME_INTERVAL] - 15;
     bb_zump_PlaySFX(SFX_MOVE);
 }
 

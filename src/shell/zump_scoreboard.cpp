@@ -118,7 +118,8 @@ void bb_zump_Draw_Scoreboard(float x, float y, int hideOnline, int hideLocal) {
             for (int k = 0; k < 5; ++k) {
                 bb_zump_SetCol(kChartColour[k][0], kChartColour[k][1], kChartColour[k][2]);
                 bb_zump_SetRot(15.0f * k);
-                bb_zump_DrawImg(IMG_STARS, x - 100 + 22 * k, (float)bb_zump_jscrh - 78 - 40 * (float)row[SCORE_RECENT + k] / best, 0);
+                bb_zump_DrawImg(IMG_STARS, x - 100 + 22 * k,
+                                (float)bb_zump_jscrh - 78 - 40 * (float)row[SCORE_RECENT + k] / best, 0);
             }
         }
     }

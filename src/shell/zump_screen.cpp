@@ -193,4 +193,3 @@ float bb_zump_Dist(float x1, float y1, float x2, float y2) {
     float dx = x1 - x2, dy = y1 - y2;
     return (float)std::sqrt((double)(dx * dx + dy * dy));
 }
-

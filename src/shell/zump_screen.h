@@ -44,14 +44,14 @@ extern int bb_zump_Bufferup;
 // Image slots the shell's screens and the game's menus draw from: slots above
 // 69 load from the common folder, the others from the game's own.
 enum {
-    IMG_BACKDROP = 68,   // the menu backdrop and the course backgrounds
+    IMG_BACKDROP = 68,  // the menu backdrop and the course backgrounds
     IMG_TITLE = 69,
-    IMG_OPTIONS = 81,    // option-row icons, frame 48 the tiled background
+    IMG_OPTIONS = 81,  // option-row icons, frame 48 the tiled background
     IMG_SCOREBOARD = 82,
-    IMG_ICONS = 90,      // pause, end game, resume, highlight, logos, back, cogs
-    IMG_CIRCLE = 91,     // the rings of the pause and credits screens
-    IMG_LOGO_TILES = 95, // the shell's logo cut into 32 x 32 tiles
-    IMG_LOGO = 96,       // the same logo whole
+    IMG_ICONS = 90,       // pause, end game, resume, highlight, logos, back, cogs
+    IMG_CIRCLE = 91,      // the rings of the pause and credits screens
+    IMG_LOGO_TILES = 95,  // the shell's logo cut into 32 x 32 tiles
+    IMG_LOGO = 96,        // the same logo whole
     IMG_STARS = 74,
     IMG_FONT = 99,
 };

@@ -106,7 +106,8 @@ int bb_zump_Text(float x, float y, const String& text, float alignX, float align
         if (at(i) == '\\' && at(i + 1) == 'n') {
             ++lines;
             i += 2;
-            px = D + bb_zump_SinDeg(180 - r) * (float)(k + 28) * sy * (float)lines + (float)(k + 44) * sx * bb_zump_SinDeg(90 - r);
+            px = D + bb_zump_SinDeg(180 - r) * (float)(k + 28) * sy * (float)lines +
+                 (float)(k + 44) * sx * bb_zump_SinDeg(90 - r);
             py = F - bb_zump_CosDeg(180 - r) * (float)(k + 44) * sy * (float)lines;
             continue;
         }
