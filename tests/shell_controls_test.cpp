@@ -39,21 +39,21 @@ TEST_F(ControlsTest, KeyboardAxisEasesInAndOut) {
     const float in[] = {0.4f, 0.8f, 1, 1};
     for (float v : in) {
         Update();
-        EXPECT_FLOAT_EQ(Key(0, 21), v);
-        EXPECT_EQ(Key(0, 5), 1);
+        EXPECT_FLOAT_EQ(Key(0, CTL_AXIS_X), v);
+        EXPECT_EQ(Key(0, CTL_RIGHT), 1);
     }
     Release(39);
     const float out[] = {0.75f, 0.5f, 0.25f, 0, 0};
     for (float v : out) {
         Update();
-        EXPECT_NEAR(Key(0, 21), v, 1e-6);
-        EXPECT_EQ(Key(0, 5), 0);
+        EXPECT_NEAR(Key(0, CTL_AXIS_X), v, 1e-6);
+        EXPECT_EQ(Key(0, CTL_RIGHT), 0);
     }
 
     Press('W');
     Update();
-    EXPECT_FLOAT_EQ(Key(0, 22), -0.4f);
-    EXPECT_EQ(Key(0, 0), 1);
+    EXPECT_FLOAT_EQ(Key(0, CTL_AXIS_Y), -0.4f);
+    EXPECT_EQ(Key(0, CTL_UP), 1);
 }
 
 TEST_F(ControlsTest, OpposingKeysCancelAndFlagBoth) {
@@ -61,9 +61,9 @@ TEST_F(ControlsTest, OpposingKeysCancelAndFlagBoth) {
     Update();
     Press('A');
     Update();
-    EXPECT_FLOAT_EQ(Key(0, 21), 0.4f);
-    EXPECT_EQ(Key(0, 3), 1);
-    EXPECT_EQ(Key(0, 5), 1);
+    EXPECT_FLOAT_EQ(Key(0, CTL_AXIS_X), 0.4f);
+    EXPECT_EQ(Key(0, CTL_LEFT), 1);
+    EXPECT_EQ(Key(0, CTL_RIGHT), 1);
 }
 
 TEST_F(ControlsTest, KeyboardTableCoversEveryControl) {
@@ -91,39 +91,39 @@ TEST_F(ControlsTest, JoystickDeadZonesAndInversion) {
     bb_zump_ZUMP_Set[SET_INVERT_STICK1] = 0;
     Stick(0, 0.2f, 0.25f);
     Update();
-    EXPECT_EQ(Key(1, 21), 0);
-    EXPECT_EQ(Key(1, 22), 0);
+    EXPECT_EQ(Key(1, CTL_AXIS_X), 0);
+    EXPECT_EQ(Key(1, CTL_AXIS_Y), 0);
 
     Stick(0, 0.2f, 0.5f);
     Update();
-    EXPECT_FLOAT_EQ(Key(1, 21), 0.2f);
-    EXPECT_FLOAT_EQ(Key(1, 22), 0.5f);
-    EXPECT_EQ(Key(1, 8), 1);
-    EXPECT_EQ(Key(1, 0) + Key(1, 3) + Key(1, 5), 0);
+    EXPECT_FLOAT_EQ(Key(1, CTL_AXIS_X), 0.2f);
+    EXPECT_FLOAT_EQ(Key(1, CTL_AXIS_Y), 0.5f);
+    EXPECT_EQ(Key(1, CTL_DOWN), 1);
+    EXPECT_EQ(Key(1, CTL_UP) + Key(1, CTL_LEFT) + Key(1, CTL_RIGHT), 0);
 
     // Inverted, pushing the stick down reads as up.
     bb_zump_ZUMP_Set[SET_INVERT_STICK1] = 1;
     Update();
-    EXPECT_FLOAT_EQ(Key(1, 22), -0.5f);
-    EXPECT_EQ(Key(1, 0), 1);
-    EXPECT_EQ(Key(1, 8), 0);
+    EXPECT_FLOAT_EQ(Key(1, CTL_AXIS_Y), -0.5f);
+    EXPECT_EQ(Key(1, CTL_UP), 1);
+    EXPECT_EQ(Key(1, CTL_DOWN), 0);
 
     // Back to centre, the axis eases out as a key would.
     Stick(0, 0, 0);
     Update();
-    EXPECT_FLOAT_EQ(Key(1, 22), -0.25f);
+    EXPECT_FLOAT_EQ(Key(1, CTL_AXIS_Y), -0.25f);
 }
 
 TEST_F(ControlsTest, SecondStickOnlyOutsideTheDeadZone) {
     bb_zump_ZUMP_Set[SET_INVERT_STICK2] = 1;
     Stick(2, 0, 0, 0.1f, 0.2f);
     Update();
-    EXPECT_EQ(Key(3, 31), 0);
-    EXPECT_EQ(Key(3, 32), 0);
+    EXPECT_EQ(Key(3, CTL_STICK2_X), 0);
+    EXPECT_EQ(Key(3, CTL_STICK2_Y), 0);
     Stick(2, 0, 0, 0.1f, 0.6f);
     Update();
-    EXPECT_FLOAT_EQ(Key(3, 31), 0.1f);
-    EXPECT_FLOAT_EQ(Key(3, 32), -0.6f);
+    EXPECT_FLOAT_EQ(Key(3, CTL_STICK2_X), 0.1f);
+    EXPECT_FLOAT_EQ(Key(3, CTL_STICK2_Y), -0.6f);
     EXPECT_FLOAT_EQ(bb_zump_ControlY(2, 1), -0.6f);
 }
 

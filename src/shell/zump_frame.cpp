@@ -82,13 +82,14 @@ void bb_zump_UpdateWorld() {
     if (bb_input_KeyHit(KEY_F4)) bb_app_EndApp();
 
     float* style = bb_zump_ZUMP_DrawStyle;
-    for (int k = 11; k <= 13; ++k) style[k] = style[k] - (style[k] - style[k + 4]) * 0.0625f;
+    for (int k = STYLE_BG_RED; k <= STYLE_BG_BLUE; ++k)
+        style[k] = style[k] - (style[k] - style[k + STYLE_BG_TO_TARGET]) * 0.0625f;
 
     bb_zump_MergePointers();
     bb_zump_DoControls();
 
     bb_zump_ApplyMusicVolume();
-    bb_zump_VolumeSetting(1);
+    bb_zump_VolumeSetting(SET_EFFECTS_VOLUME);
 }
 
 void bb_zump_Buffer() {

@@ -16,7 +16,7 @@ int bb_zump_ZUMP_GameVersion;
 namespace {
 
 const char16_t kTag[] = u"ZUMP_v2.0";
-const int kSavedSettings = 201;
+const int kSavedSettings = SET_SAVED;
 const int kScores = 10000;
 const int kGroup = 32;
 // Scores from here on (the last 16) have no group check.
@@ -109,7 +109,7 @@ void bb_zump_SetDefaults() {
 }
 
 int bb_zump_SetSet(int slot, int value) {
-    if (slot < 0 || slot > 249) return 0;
+    if (slot < 0 || slot >= SET_SETTABLE) return 0;
     if (value != -3717) bb_zump_ZUMP_Set[slot] = value;
     return bb_zump_ZUMP_Set[slot];
 }

@@ -42,7 +42,7 @@ float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v
 float* NewRecord(float code) {
     if (bb_zump_Sprtup > ZUMP_QUEUE_LIMIT) return nullptr;
     float* r = bb_zump_ZUMP_Draw + bb_zump_Sprtup * ZUMP_RECORD;
-    std::memcpy(r, bb_zump_ZUMP_DrawStyle, 9 * sizeof(float));
+    std::memcpy(r, bb_zump_ZUMP_DrawStyle, STYLE_RECORD * sizeof(float));
     r[9] = code;
     ++bb_zump_Sprtup;
     return r;
@@ -116,15 +116,15 @@ void bb_zump_Ink(int colour, float brightness) {
         {0.1f, 1, 1},       {0.1f, 0.1f, 1}, {0.5f, 0.1f, 1}, {1, 0.1f, 0.5f}, {1, 1, 1},
     };
     const float* f = kInk[colour >= 1 && colour <= 9 ? colour : 0];
-    for (int k = 0; k < 3; ++k) bb_zump_ZUMP_DrawStyle[1 + k] = Clamp(f[k] * brightness * 255, 0, 255);
+    for (int k = 0; k < 3; ++k) bb_zump_ZUMP_DrawStyle[STYLE_RED + k] = Clamp(f[k] * brightness * 255, 0, 255);
 }
 
 void bb_zump_InkRot(float hue, float saturation, float brightness) {
-    InkColour(hue, saturation, brightness, bb_zump_ZUMP_DrawStyle + 1);
+    InkColour(hue, saturation, brightness, bb_zump_ZUMP_DrawStyle + STYLE_RED);
 }
 
 void bb_zump_BGRot(float hue, float saturation, float brightness) {
-    InkColour(hue, saturation, brightness, bb_zump_ZUMP_DrawStyle + 15);
+    InkColour(hue, saturation, brightness, bb_zump_ZUMP_DrawStyle + STYLE_BG_TARGET_RED);
     bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;
 }
 
@@ -136,7 +136,7 @@ void bb_zump_SetCLSCol(int r, int g, int b, float a) {
 }
 
 void bb_zump_ResetDraw() {
-    static const float kReset[9] = {1, 255, 255, 255, 1, 1, 0, 0, 0};
+    static const float kReset[STYLE_RECORD] = {1, 255, 255, 255, 1, 1, 0, 0, 0};
     std::memcpy(bb_zump_ZUMP_DrawStyle, kReset, sizeof kReset);
 }
 

@@ -37,7 +37,7 @@ int Clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // A settings slot an options row may touch; anything else goes to the
 // scratch slot that rows without a setting use.
-int& SettingRef(int setting) { return bb_zump_ZUMP_Set[setting >= 0 && setting < 256 ? setting : 99]; }
+int& SettingRef(int setting) { return bb_zump_ZUMP_Set[setting >= 0 && setting < SET_SLOTS ? setting : SET_SCRATCH]; }
 
 void CloseOptions() {
     bb_zump_LockKeys();
@@ -214,19 +214,19 @@ void bb_zump_Options() {
     int v = Clampi(pos[OPT_VELOCITY], -8, 8);
     pos[OPT_VELOCITY] = v > 0 ? v - 1 : (v < 0 ? v + 1 : 0);
 
-    if (bb_zump_Option(g, 99, 0, 0, u"Back", 0, 0, 0)) {
+    if (bb_zump_Option(g, SET_SCRATCH, 0, 0, u"Back", 0, 0, 0)) {
         CloseOptions();
         pos[OPT_SELECTED] = 0;
         bb_zump_Save();
     }
-    if (bb_zump_Option(g + 116, 99, 1, 3, u"Fullscreen [F11]", 0, 0, 0)) bb_zump_FullscreenFlip();
-    bb_zump_Option(g + 232, 1, 2, 1, u"SFX", 0, 10, 0);
-    bb_zump_Option(g + 348, 0, 3, 2, u"Music", 0, 10, 0);
-    bb_zump_Option(g + 464, 11, 4, 4, u"Invert Y - Left Stick", 0, 1, 2);
-    bb_zump_Option(g + 580, 12, 5, 5, u"Invert Y - Right Stick", 0, 1, 2);
-    bb_zump_Option(g + 696, 23, 6, 3, u"Screenshot Mode [F2]", 0, 1, 0);
+    if (bb_zump_Option(g + 116, SET_SCRATCH, 1, 3, u"Fullscreen [F11]", 0, 0, 0)) bb_zump_FullscreenFlip();
+    bb_zump_Option(g + 232, SET_EFFECTS_VOLUME, 2, 1, u"SFX", 0, 10, 0);
+    bb_zump_Option(g + 348, SET_MUSIC_VOLUME, 3, 2, u"Music", 0, 10, 0);
+    bb_zump_Option(g + 464, SET_INVERT_STICK1, 4, 4, u"Invert Y - Left Stick", 0, 1, 2);
+    bb_zump_Option(g + 580, SET_INVERT_STICK2, 5, 5, u"Invert Y - Right Stick", 0, 1, 2);
+    bb_zump_Option(g + 696, SET_SCREENSHOT, 6, 3, u"Screenshot Mode [F2]", 0, 1, 0);
     bb_zump_ZUMP_ScreenshotMode = bb_zump_ZUMP_Set[SET_SCREENSHOT];
-    bb_zump_Option(g + 812, 22, 7, 47, u"Framerate [F1]", 0, 1, 0);
+    bb_zump_Option(g + 812, SET_FRAME_RATE, 7, 47, u"Framerate [F1]", 0, 1, 0);
     bb_zump_ZUMP_DebugMode = bb_zump_ZUMP_Set[SET_FRAME_RATE];
 
     // Scrolled too far up: ease the list back down.
