@@ -22,6 +22,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         game = (new c_MyGame())->m_new();
+        app = game;
         game->p_OnCreate();
     }
 
@@ -175,24 +176,24 @@ TEST_F(FlowTest, RecordingPlacesTheTotalAndKeepsTheRecentList) {
     };
     int games = bb_zump_ZUMP_Set[SET_GAMES_PLAYED];
     for (const PlaceCase& c : cases) {
-        int* row = bb_zump_ZUMP_Score + 20 * 4;
-        for (int r = 0; r < 20; ++r) row[r] = r >= 10 ? r : 0;
-        for (int r = 0; r < 5; ++r) row[r] = c.best[r];
-        for (int r = 0; r < 5; ++r) row[5 + r] = 100 + r;
+        int* row = bb_zump_ZUMP_Score + SCORE_ROW * 4;
+        for (int r = 0; r < SCORE_ROW; ++r) row[r] = r >= SCORE_COMPANION ? r : 0;
+        for (int r = 0; r < 5; ++r) row[SCORE_BEST + r] = c.best[r];
+        for (int r = 0; r < 5; ++r) row[SCORE_RECENT + r] = 100 + r;
         bb_zump_ZUMP_GameType = 4;
-        bb_zump_ZUMP_GameMode = 1;
+        bb_zump_ZUMP_GameMode = MODE_RECORD;
         bb_zump_plr[PLR_TOTAL] = (float)c.total;
         bb_zump_plr[PLR_COMPANION] = 3;
         game->p_GotoMenu();
 
         EXPECT_EQ(bb_zump_ZUMP_LastRank, c.rank) << "total " << c.total;
         EXPECT_EQ(bb_zump_ZUMP_LastPlay, 4);
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(row[r], c.bestAfter[r]) << "total " << c.total << " place " << r;
+        for (int r = 0; r < 5; ++r) EXPECT_EQ(row[SCORE_BEST + r], c.bestAfter[r]) << "total " << c.total << " place " << r;
         const int recent[5] = {c.total, 100, 101, 102, 103};
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(row[5 + r], recent[r]);
+        for (int r = 0; r < 5; ++r) EXPECT_EQ(row[SCORE_RECENT + r], recent[r]);
         if (c.rank >= 0) {
-            EXPECT_EQ(row[10 + c.rank], 3);
-            for (int r = c.rank + 1; r < 5; ++r) EXPECT_EQ(row[10 + r], 10 + r - 1) << "companions move with scores";
+            EXPECT_EQ(row[SCORE_COMPANION + c.rank], 3);
+            for (int r = c.rank + 1; r < 5; ++r) EXPECT_EQ(row[SCORE_COMPANION + r], SCORE_COMPANION + r - 1) << "companions move with scores";
         }
         EXPECT_EQ(bb_zump_ZUMP_Set[SET_GAMES_PLAYED], ++games);
         EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);

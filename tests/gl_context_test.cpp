@@ -28,7 +28,10 @@ protected:
         // An 8 x 4 picture: left half red, right half green.
         host.WritePng("halves.png", 8, 4, 3, [](int x, int, int c) { return (x < 4 ? c == 0 : c == 1) ? 255 : 0; });
     }
-    void TearDown() override { delete driver; }
+    void TearDown() override {
+        FreeLoadedImages();
+        delete driver;
+    }
 
     // A frame the way the delegate brackets p_OnRender.
     template <typename Body>
@@ -56,7 +59,7 @@ GLFWwindow* Drawing::window = nullptr;
 }  // namespace
 
 TEST_F(Drawing, RotatedImageTurnsAboutItsHandle) {
-    c_Image* image = bb_graphics_LoadImage(u"halves.png", 1, 0);
+    c_Image* image = Keep(bb_graphics_LoadImage(u"halves.png", 1, 0));
     ASSERT_NE(image, nullptr);
     image->p_SetHandle(2, 1);
     Frame([&] { bb_graphics_DrawImage2(image, 100, 100, 90, 1, 1, 0); });
@@ -81,7 +84,7 @@ TEST_F(Drawing, RotatedImageTurnsAboutItsHandle) {
 }
 
 TEST_F(Drawing, SamePictureAfterTheWindowIsReplaced) {
-    c_Image* image = bb_graphics_LoadImage2(u"halves.png", 4, 4, 2, c_Image::CenterHandle);
+    c_Image* image = Keep(bb_graphics_LoadImage2(u"halves.png", 4, 4, 2, c_Image::CenterHandle));
     ASSERT_NE(image, nullptr);
     auto scene = [&] {
         bb_graphics_DrawImage2(image, 40, 40, 30, 3, 2, 0);

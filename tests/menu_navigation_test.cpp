@@ -35,6 +35,7 @@ protected:
         ShellTest::SetUp();
         host.padPlugged = true;
         game = (new c_MyGame())->m_new();
+        app = game;
         game->p_OnCreate();
         bb_zump_FitScreen(640, 480);
         PutImage(IMG_FONT, 128, 64);

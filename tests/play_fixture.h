@@ -32,6 +32,7 @@ protected:
     // The game created over whatever profile the host holds, as after loading.
     void CreateGame() {
         game = (new c_MyGame())->m_new();
+        app = game;
         game->p_OnCreate();
         // As after loading: every sheet the hole and its display draw from.
         PutImage(1, 49, 36);

@@ -13,8 +13,18 @@ BBGame* bb_app__game;
 int bb_app__updateRate;
 int bb_app__devWidth;
 int bb_app__devHeight;
-Array<c_DisplayMode*> bb_app__displayModes;
+// Never destroyed, so that the modes it lists stay reachable (not leaked)
+// while the process ends.
+Array<c_DisplayMode*>& bb_app__displayModes = *new Array<c_DisplayMode*>();
 c_DisplayMode* bb_app__desktopMode;
+
+// The modes of an earlier listing, which nothing uses any more.
+static void FreeDisplayModes() {
+    for (c_DisplayMode* mode : bb_app__displayModes) delete mode;
+    bb_app__displayModes.clear();
+    delete bb_app__desktopMode;
+    bb_app__desktopMode = nullptr;
+}
 
 void bb_app_Init() {
     bb_app__game = BBGame::_game;
@@ -23,8 +33,7 @@ void bb_app_Init() {
     bb_app__updateRate = 0;
     bb_app__devWidth = 0;
     bb_app__devHeight = 0;
-    bb_app__displayModes.clear();
-    bb_app__desktopMode = nullptr;
+    FreeDisplayModes();
 }
 
 // ---- Application ----
@@ -122,6 +131,8 @@ int bb_app_SaveState(const String& state) {
     return 0;
 }
 
+void bb_app_KeepStateCopy() { bb_app__game->KeepStateCopy(); }
+
 int bb_app_GetDate(Array<int>& date) {
     bb_app__game->GetDate(date);
     return 0;
@@ -167,6 +178,7 @@ c_DisplayMode* bb_app_EnumDisplayModes() {
             seen = seen || (known->m_width == mode.width && known->m_height == mode.height);
         if (!seen) list.push_back(new c_DisplayMode(mode.width, mode.height));
     }
+    FreeDisplayModes();
     bb_app__displayModes = list;
 
     if (BBDisplayMode* desktop = bb_app__game->GetDesktopMode()) {

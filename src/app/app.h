@@ -56,7 +56,7 @@ extern BBGame* bb_app__game;
 extern int bb_app__updateRate;
 extern int bb_app__devWidth;
 extern int bb_app__devHeight;
-extern Array<c_DisplayMode*> bb_app__displayModes;
+extern Array<c_DisplayMode*>& bb_app__displayModes;
 extern c_DisplayMode* bb_app__desktopMode;
 
 void bb_app_Init();
@@ -65,6 +65,9 @@ int bb_app_SetUpdateRate(int hertz);
 int bb_app_Millisecs();
 String bb_app_LoadState();
 int bb_app_SaveState(const String& state);
+// The state just loaded did not load whole: the host keeps a copy of its file
+// before the next save replaces it.
+void bb_app_KeepStateCopy();
 int bb_app_GetDate(Array<int>& date);
 Array<int> bb_app_GetDate2();
 int bb_app_DeviceWidth();

@@ -190,6 +190,7 @@ int c_MyGame::p_OnUpdate() {
         p_SendScores(0);
         bb_zump_ZUMP_ForceSend = 0;
     }
+    p_CheckScoreRequest();
     // Score answers are delivered here, never from inside another delivery.
     if (!bb_asyncevent__current) bb_asyncevent_UpdateAsyncEvents();
     return 0;

@@ -7,7 +7,7 @@ const float PLAY_CELL = 19.9f;
 const int PLAY_THWACKS = 9;
 // Squared golfer-ball distance, in cells, below which the golfer addresses the ball.
 const float PLAY_NEAR = 3.75f;
-// plr[54] is set to this when the thwacks ran out; anything above 90 means missed.
+// PLR_THWACKS_USED is set to this when the thwacks ran out; anything above 90 means missed.
 const int PLAY_MISSED = 99;
 const int PLAY_HOLE_END_UPDATES = 180;
 

@@ -262,19 +262,38 @@ int bb_graphics_DrawImage2(c_Image* image, float x, float y, float rotation, flo
 
 // Images
 
+// Cuts the frames of a freshly loaded file. A file too small for its frames
+// ends the game with the error naming the file, so that the damaged one
+// among the data files can be found.
+template <typename Cut>
+static c_Image* cutImage(const String& path, gxtkSurface* surface, Cut cut) {
+    c_Image* image = new c_Image();
+    try {
+        return cut(image);
+    } catch (const bbRuntimeError& error) {
+        delete image;
+        delete surface;
+        bbError(error.message + u": " + (BBGame::_game ? BBGame::_game->PathToFilePath(path) : path));
+    }
+}
+
 c_Image* bb_graphics_LoadImage(const String& path, int frameCount, int flags) {
     if (!bb_graphics_device) return nullptr;
-    gxtkSurface* surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
+    String file = bb_data_FixDataPath(path);
+    gxtkSurface* surface = bb_graphics_device->LoadSurface(file);
     if (!surface) return nullptr;
-    return (new c_Image())->p_Init(surface, frameCount, flags);
+    return cutImage(file, surface, [&](c_Image* image) { return image->p_Init(surface, frameCount, flags); });
 }
 
 c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount, int flags) {
     if (!bb_graphics_device) return nullptr;
-    gxtkSurface* surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
+    String file = bb_data_FixDataPath(path);
+    gxtkSurface* surface = bb_graphics_device->LoadSurface(file);
     if (!surface) return nullptr;
-    return (new c_Image())->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount, flags, nullptr, 0, 0,
-                                   surface->Width(), surface->Height());
+    return cutImage(file, surface, [&](c_Image* image) {
+        return image->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount, flags, nullptr, 0, 0,
+                              surface->Width(), surface->Height());
+    });
 }
 
 c_Image* c_Image::p_Init(gxtkSurface* surface, int frameCount, int flags) {

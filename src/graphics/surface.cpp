@@ -124,7 +124,13 @@ unsigned char* bb_graphics_LoadImageFile(BBGame* host, const String& path, int* 
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load_from_file(file, &w, &h, &channels, 0);
     std::fclose(file);
-    if (!pixels) return nullptr;
+    if (!pixels) {
+        // Drawn as nothing, but the player hears which file is damaged.
+        const char* why = stbi_failure_reason();
+        bbPrintError(u"Cannot decode the image " + host->PathToFilePath(path) + u": " +
+                     bbStringFromUtf8(why ? why : "unknown reason"));
+        return nullptr;
+    }
     *width = w;
     *height = h;
     *depth = channels;

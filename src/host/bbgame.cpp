@@ -10,7 +10,9 @@ BBGame::BBGame() {
     _game = this;
 }
 
-BBGame::~BBGame() {}
+BBGame::~BBGame() {
+    if (_game == this) _game = nullptr;
+}
 
 void BBGame::SetDelegate(BBGameDelegate* delegate) { _delegate = delegate; }
 BBGameDelegate* BBGame::Delegate() { return _delegate; }

@@ -8,11 +8,25 @@
 // Folder of the running executable, without a trailing "/".
 std::string plat_ExecutableDir();
 FILE* plat_OpenFile(const std::string& path, const char* mode);
-// Pushes everything written to the stream down to the disk; false on failure.
-bool plat_SyncFile(FILE* file);
+// Appends the rest of the stream to out; false on a read error.
+bool plat_ReadAll(FILE* file, std::string& out);
+// Writes the bytes into a new file of that name and pushes them down to the
+// disk: 0 done, -1 not created, -2 not written whole (and removed again). It
+// is never created when anything already has the name (a file, a folder, a
+// link even to nothing), so nothing is ever written through a link.
+int plat_WriteNewFile(const std::string& path, const std::string& bytes);
 // Replaces `to` with `from` in one step (both in the same folder); false on failure.
 bool plat_RenameFile(const std::string& from, const std::string& to);
-void plat_RemoveFile(const std::string& path);
+// Removes a file's name; a link is removed itself, never what it points to.
+// False (and the file left) when it cannot be removed.
+bool plat_RemoveFile(const std::string& path);
+// The last failed file call of this thread: why, in the system's words
+// ("Permission denied"), and whether it failed only because nothing had the
+// name, because a folder had it, or because something had it already.
+std::string plat_FileErrorText();
+bool plat_FileErrorIsMissing();
+bool plat_FileErrorIsFolder();
+bool plat_FileErrorIsTaken();
 // The local date and time now: year, month 1-12, day 1-31, hour, minute, second.
 void plat_LocalTime(int out[6]);
 // Asks the desktop to open the URL in the user's browser; not waited for.
