@@ -10,19 +10,19 @@
 #include <string>
 #include <thread>
 
+#include "../tests/support/proc_self.h"
 #include "app/app.h"
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "graphics/graphics.h"
 #include "host/bbgame.h"
 #include "net/asyncevent.h"
 #include "net/socket.h"
 #include "scoremsg/score_message.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_text.h"
-#include "../tests/support/proc_self.h"
 
 namespace {
 

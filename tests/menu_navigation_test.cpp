@@ -4,9 +4,9 @@
 #include "shell_test_host.h"
 #include "support/case_name.h"
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_text.h"

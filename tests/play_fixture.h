@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "game/flow_globals.h"
 #include "game/guide.h"
 #include "game/mygame.h"
 #include "game/play.h"
 #include "game/world.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_frame.h"
 #include "shell/zump_text.h"
 #include "shell_test_host.h"

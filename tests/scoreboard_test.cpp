@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "game/world.h"
 #include "net/http.h"
 #include "scoreboard_support.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_text.h"

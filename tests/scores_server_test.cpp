@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "scoreboard_support.h"
 #include "scoremsg/score_message.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"

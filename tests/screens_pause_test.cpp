@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/flow_globals.h"
 #include "shell/zump_random.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // inversion, mixing, the pointer table and the drag stick.
 #include "shell_test_host.h"
 
-#include "game/flow_globals.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 

@@ -5,7 +5,7 @@
 
 #include "sound_test_host.h"
 
-#include "game/flow_globals.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 
 #include "support/counting_allocator.h"

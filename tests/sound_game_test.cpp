@@ -5,8 +5,8 @@
 
 #include "sound_test_host.h"
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_text.h"
 

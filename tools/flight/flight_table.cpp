@@ -4,11 +4,11 @@
 
 #include "app/app.h"
 #include "app/input_device.h"
-#include "game/flow_globals.h"
 #include "game/guide.h"
 #include "game/mygame.h"
 #include "game/world.h"
 #include "host/bbgame.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_screen.h"
 
 namespace {
