@@ -9,7 +9,7 @@
 #include "shell/zump_screen.h"
 
 float bb_zump_grid[5500000];
-float bb_zump_plr[1024];
+float bb_zump_plr[PLR_SLOTS];
 float bb_zump_obj[10240];
 
 int bb_world_CreatureCount;

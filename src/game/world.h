@@ -8,8 +8,8 @@
 // 512 cells a row, ten float layers a cell: cell (x, y) starts at
 // (x + 512 * y) * 10; LAYER_* below names the layers in use.
 extern float bb_zump_grid[5500000];
-// Numbered slots of the ball, the golfer and the hole (plr[n]).
-extern float bb_zump_plr[1024];
+// Numbered slots of the ball, the golfer and the hole, named in plr_slots.h.
+extern float bb_zump_plr[PLR_SLOTS];
 // Cleared with the others; nothing in this game reads it.
 extern float bb_zump_obj[10240];
 

@@ -15,10 +15,10 @@ int bb_zump_mwx, bb_zump_mwy;
 int bb_zump_msx, bb_zump_msy;
 int bb_zump_mPadcx, bb_zump_mPadcy;
 float bb_zump_mPadx, bb_zump_mPady;
-float bb_zump_ZUMP_Control[500];
+float bb_zump_ZUMP_Control[CTL_BLOCKS * CTL_BLOCK_SIZE];
 int bb_zump_KeyPadMouse;
-int bb_zump_kdis[50];
-int bb_zump_mdis[50];
+int bb_zump_kdis[KDIS_SLOTS];
+int bb_zump_mdis[KDIS_SLOTS];
 int bb_zump_Joy_Disable[10];
 
 namespace {

@@ -13,7 +13,7 @@ int bb_zump_ZUMP_LastPlay;
 int bb_zump_ZUMP_LastRank;
 int bb_zump_ZUMP_MusicPlaying;
 int bb_zump_ZUMP_Score[10000];
-int bb_zump_ZUMP_MenuPos[50];
+int bb_zump_ZUMP_MenuPos[MENU_SLOTS];
 
 int bb_zump_ZUMP_GameNum;
 String bb_zump_ZUMP_Keyword;

@@ -28,7 +28,7 @@ extern int bb_zump_ZUMP_Score[10000];
 enum { SCORE_ROW = 20, SCORE_BEST = 0, SCORE_RECENT = 5, SCORE_COMPANION = 10, SCORE_PLACES = 5 };
 // Menu state shared by the shell's screens and the game's menus
 // (zump_menu_slots.h names the slots).
-extern int bb_zump_ZUMP_MenuPos[50];
+extern int bb_zump_ZUMP_MenuPos[MENU_SLOTS];
 
 extern int bb_zump_ZUMP_GameNum;
 extern String bb_zump_ZUMP_Keyword;

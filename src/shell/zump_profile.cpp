@@ -7,7 +7,7 @@
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
 
-int bb_zump_ZUMP_Set[256];
+int bb_zump_ZUMP_Set[SET_SLOTS];
 int bb_zump_ZUMP_Username[16];
 int bb_zump_ZUMP_UserIDA;
 int bb_zump_ZUMP_UserIDB;

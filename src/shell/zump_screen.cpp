@@ -21,7 +21,7 @@ float bb_zump_aimx, bb_zump_aimy;
 float bb_zump_ZUMP_ScrollSpeedX, bb_zump_ZUMP_ScrollSpeedY;
 float bb_zump_ZUMP_ScrollX, bb_zump_ZUMP_ScrollY;
 
-float bb_zump_ZUMP_DrawStyle[50];
+float bb_zump_ZUMP_DrawStyle[STYLE_SLOTS];
 float bb_zump_ZUMP_Draw[ZUMP_QUEUE_FLOATS];
 int bb_zump_Sprtup;
 float bb_zump_ZUMP_Buffer[ZUMP_QUEUE_FLOATS];

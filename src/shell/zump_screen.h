@@ -32,9 +32,8 @@ extern float bb_zump_aimx, bb_zump_aimy;
 extern float bb_zump_ZUMP_ScrollSpeedX, bb_zump_ZUMP_ScrollSpeedY;
 extern float bb_zump_ZUMP_ScrollX, bb_zump_ZUMP_ScrollY;
 
-// Style slots: 0 alpha, 1-3 colour, 4-5 scale, 6 rotation, 7-8 reserved;
-// 11-13 background colour, 14 background alpha, 15-17 background target.
-extern float bb_zump_ZUMP_DrawStyle[50];
+// The drawing style; zump_style_slots.h names its slots.
+extern float bb_zump_ZUMP_DrawStyle[STYLE_SLOTS];
 
 extern float bb_zump_ZUMP_Draw[ZUMP_QUEUE_FLOATS];
 extern int bb_zump_Sprtup;
@@ -46,13 +45,13 @@ extern int bb_zump_Bufferup;
 enum {
     IMG_BACKDROP = 68,  // the menu backdrop and the course backgrounds
     IMG_TITLE = 69,
+    IMG_STARS = 74,    // frame 0 the star of the recent-scores chart
     IMG_OPTIONS = 81,  // option-row icons, frame 48 the tiled background
     IMG_SCOREBOARD = 82,
     IMG_ICONS = 90,       // pause, end game, resume, highlight, logos, back, cogs
     IMG_CIRCLE = 91,      // the rings of the pause and credits screens
     IMG_LOGO_TILES = 95,  // the shell's logo cut into 32 x 32 tiles
     IMG_LOGO = 96,        // the same logo whole
-    IMG_STARS = 74,
     IMG_FONT = 99,
 };
 

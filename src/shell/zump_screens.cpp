@@ -15,7 +15,7 @@
 #include "shell/zump_text.h"
 #include "shell/zump_trig.h"
 
-float bb_zump_paused[5200];
+float bb_zump_paused[TOY_SLOTS];
 String bb_zump_ZUMP_Cred[ZUMP_CREDIT_STRINGS];
 int bb_zump_ZUMP_Creds;
 int bb_zump_ZUMP_CredTickA;
