@@ -80,7 +80,7 @@ void Update() {
 // holes before it would.
 void GoToHole(int course, int hole) {
     bb_zump_ZUMP_GameType = course;
-    bb_zump_ZUMP_GameMode = 11;
+    bb_zump_ZUMP_GameMode = MODE_START;
     Update();
     while (g_game->m_hole < hole) {
         bb_zump_plr[PLR_HOLE_END] = 180;
@@ -100,7 +100,7 @@ const Busiest& FindBusiest() {
     for (int course = 1; course <= 9; ++course) {
         SetUpGame(nullptr);
         bb_zump_ZUMP_GameType = course;
-        bb_zump_ZUMP_GameMode = 11;
+        bb_zump_ZUMP_GameMode = MODE_START;
         Update();
         for (int hole = 1; hole <= 9; ++hole) {
             if (hole > 1) {

@@ -81,7 +81,7 @@ TEST_F(FlowTest, CreationConfiguresTheShellForThisGame) {
                         bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE],
                     0);
     EXPECT_EQ(bb_zump_ZUMP_Loader, 1);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
     EXPECT_EQ(bb_zump_kdis[KDIS_PAUSE], 1);
     EXPECT_EQ(bb_zump_mdis[MDIS_POINTER], 1);
     EXPECT_EQ(bb_zump_ZUMP_MenuPos[MENU_PAGE], 1);
@@ -125,7 +125,7 @@ TEST_F(FlowTest, LoadingTakes61StepsAndLoadsEachSheetOnItsStep) {
     EXPECT_EQ(bb_zump_ZUMP_Font, 99);
     EXPECT_EQ(bb_zump_ZUMP_ImgD[95], 1024);
     EXPECT_EQ(bb_zump_ZUMP_ImgD[1], 49);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
 }
 
 TEST_F(FlowTest, LoadingScreenDrawsSandThenTheLogoAndTheDots) {
@@ -196,7 +196,7 @@ TEST_F(FlowTest, RecordingPlacesTheTotalAndKeepsTheRecentList) {
             for (int r = c.rank + 1; r < 5; ++r) EXPECT_EQ(row[SCORE_COMPANION + r], SCORE_COMPANION + r - 1) << "companions move with scores";
         }
         EXPECT_EQ(bb_zump_ZUMP_Set[SET_GAMES_PLAYED], ++games);
-        EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
+        EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
         EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1);
     }
     // The profile was saved with the new table.
@@ -209,7 +209,7 @@ TEST_F(FlowTest, StartingAGameGeneratesTheFirstHole) {
     bb_zump_ZUMP_EndofGame = 120;
     game->m_holeScore[3] = 9;
     Update();
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 10);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_PLAY);
     EXPECT_EQ(game->m_hole, 1);
     EXPECT_EQ(game->m_holeScore[3], 0);
     EXPECT_EQ(bb_zump_ZUMP_EndofGame, 0) << "a new game clears a running curtain";
@@ -234,7 +234,7 @@ TEST_F(FlowTest, PauseKeyTogglesOncePerPress) {
     // While the curtain runs a pause is cancelled in the same update.
     Release(27);
     Update();
-    bb_zump_EndGame(0);
+    bb_zump_EndGame(END_GAME_OVER);
     Press(27);
     Update();
     EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
@@ -300,10 +300,10 @@ TEST_F(FlowTest, CurtainRunsIntoTheMenuAndEndsItself) {
             EXPECT_EQ(captions, u"QuitGame");
         }
         if (e == 89) {
-            EXPECT_EQ(bb_zump_ZUMP_GameMode, 1) << "frame 90 hands over to recording";
+            EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_RECORD) << "frame 90 hands over to recording";
         }
         if (e == 90) {
-            EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
+            EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
             EXPECT_EQ(bb_zump_ZUMP_Set[SET_GAMES_PLAYED], games + 1);
             EXPECT_EQ(bb_zump_ZUMP_Score[SCORE_ROW * 2 + SCORE_RECENT], 21);
         }
@@ -313,14 +313,14 @@ TEST_F(FlowTest, CurtainRunsIntoTheMenuAndEndsItself) {
 
 TEST_F(FlowTest, AnOverlayFreezesTheCurtain) {
     Loaded(0);
-    bb_zump_EndGame(0);
+    bb_zump_EndGame(END_GAME_OVER);
     Update();
     EXPECT_EQ(bb_zump_ZUMP_EndofGame, 2);
-    bb_zump_ZUMP_OptCred = 1;
+    bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
     Update();
     Update();
     EXPECT_EQ(bb_zump_ZUMP_EndofGame, 2);
-    bb_zump_ZUMP_OptCred = 0;
+    bb_zump_ZUMP_OptCred = OVERLAY_NONE;
     Update();
     EXPECT_EQ(bb_zump_ZUMP_EndofGame, 3);
 }

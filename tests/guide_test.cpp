@@ -54,7 +54,7 @@ protected:
     // Choosing a course as the menu does, leaving the card as the game leaves it.
     void OpenCourse(int course) {
         bb_zump_ZUMP_GameType = course;
-        bb_zump_ZUMP_GameMode = 11;
+        bb_zump_ZUMP_GameMode = MODE_START;
         Update();
     }
     // A returning player: one game finished, so no card.

@@ -183,7 +183,7 @@ TEST_P(MainEntry, PerformsItsAction) {
     EXPECT_EQ(Menu()[MENU_COURSES_OPENED], c.coursesOpened) << "entry " << c.entry;
     EXPECT_EQ(bb_zump_ZUMP_OptCred, c.overlay) << "entry " << c.entry;
     EXPECT_EQ(Menu()[OPT_TARGET], c.optionsLine) << "entry " << c.entry;
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuTest, MainEntry, ::testing::ValuesIn(kMainEntryCases));
@@ -213,18 +213,18 @@ TEST_F(MenuTest, QuitEndsTheProgramWithTheEmptyError) {
 TEST_F(MenuTest, PointerSelectsFirstAndActivatesOnASecondTouch) {
     Touch(210, EntryY(2));
     EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 2);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 0) << "the first touch only selects";
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE) << "the first touch only selects";
 
     // Holding the pointer on the selected entry acts once, after a release.
     input->p_MouseEvent(c_BBGameEvent::MouseDown, 0, 210 * kPixelsPerUnit, EntryY(3) * kPixelsPerUnit);
     Update();
     EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 3);
     for (int i = 0; i < 5; ++i) Update();
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
     input->p_MouseEvent(c_BBGameEvent::MouseUp, 0, 210 * kPixelsPerUnit, EntryY(3) * kPixelsPerUnit);
     Update();
     Touch(210, EntryY(3));
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 2);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_CREDITS);
 }
 
 TEST_F(MenuTest, LeftOfTheTextOrBetweenTheBoxesIsNoButton) {
@@ -237,8 +237,8 @@ TEST_F(MenuTest, PadWorksTheMenuAndStartsACourse) {
     // Joystick buttons: 0 select, 9 up, 11 down, 6 back.
     PadTap(11);
     PadTap(0);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 3) << "the name entry";
-    bb_zump_ZUMP_OptCred = 0;
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NAME) << "the name entry";
+    bb_zump_ZUMP_OptCred = OVERLAY_NONE;
     Update();  // the menu sees the pad released
     PadTap(9);
     PadTap(0);
@@ -250,7 +250,7 @@ TEST_F(MenuTest, PadWorksTheMenuAndStartsACourse) {
     host.pad[0] = true;
     Update();
     EXPECT_EQ(bb_zump_ZUMP_GameType, 2);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 11);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_START);
     EXPECT_EQ(bb_zump_KeyPadMouse, 1) << "chosen with a pad";
 }
 
@@ -274,10 +274,10 @@ TEST_F(MenuTest, ChoosingACourseStartsTheGameOnIt) {
     input->p_KeyEvent(c_BBGameEvent::KeyDown, KEY_ENTER);
     Update();
     EXPECT_EQ(bb_zump_ZUMP_GameType, 6);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 11);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_START);
     EXPECT_EQ(bb_zump_KeyPadMouse, 0) << "chosen on the keyboard";
     Update();
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 10) << "the game starts in the next update";
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_PLAY) << "the game starts in the next update";
     EXPECT_EQ(game->m_hole, 1);
     EXPECT_EQ(Menu()[MENU_TITLE_SLIDE], -64) << "the title will drop in again";
 }
@@ -286,7 +286,7 @@ TEST_F(MenuTest, TouchingAnotherCourseOnlyBringsItToTheMiddle) {
     OpenCourses();
     Touch(210, kRowY[2]);
     EXPECT_EQ(Menu()[MENU_COURSE], 1);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
     Touch(210, kRowY[0]);
     EXPECT_EQ(Menu()[MENU_COURSE], 0);
     Touch(210, kRowY[0]);
@@ -295,7 +295,7 @@ TEST_F(MenuTest, TouchingAnotherCourseOnlyBringsItToTheMiddle) {
     input->p_MouseEvent(c_BBGameEvent::MouseDown, 0, 210 * kPixelsPerUnit, kRowY[1] * kPixelsPerUnit);
     Update();
     EXPECT_EQ(bb_zump_ZUMP_GameType, 9);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 11);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_START);
     EXPECT_EQ(bb_zump_KeyPadMouse, 2) << "chosen with the pointer";
 }
 
@@ -359,7 +359,7 @@ TEST_F(MenuTest, WithoutAFontKeysStillWorkButNothingCanBeTouched) {
     EXPECT_EQ(Menu()[MENU_PAGE], 2);
     input->p_KeyEvent(c_BBGameEvent::KeyDown, KEY_ENTER);
     Update();
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 11);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_START);
     EXPECT_EQ(bb_zump_ZUMP_GameType, 1);
 }
 
@@ -396,9 +396,9 @@ TEST_F(MenuTest, CurtainsPartOnTheCoursePageAndCloseOnTheMainPage) {
 
 TEST_F(MenuTest, BackdropAndTitleDropInWhileTheCounterClimbs) {
     // Leaving the menu resets the counter; back in the menu it climbs by 4.
-    bb_zump_ZUMP_GameMode = 1;
+    bb_zump_ZUMP_GameMode = MODE_RECORD;
     Update();
-    ASSERT_EQ(bb_zump_ZUMP_GameMode, 0);
+    ASSERT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
     ASSERT_EQ(Menu()[MENU_TITLE_SLIDE], -64);
     Update();
     EXPECT_EQ(Menu()[MENU_TITLE_SLIDE], -60);

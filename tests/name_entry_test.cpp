@@ -60,7 +60,7 @@ protected:
         ScreenTest::SetUp();
         bb_zump_Load();  // a fresh profile: "Name" and spaces
         // Opened as the main menu opens it, then settled with nothing held.
-        bb_zump_ZUMP_OptCred = 3;
+        bb_zump_ZUMP_OptCred = OVERLAY_NAME;
         bb_zump_ZUMP_MenuPos[NAME_CURSOR] = 0;
         bb_zump_LockKeys();
         Run(1);
@@ -174,7 +174,7 @@ TEST_F(NameEntryTest, FinishingSendsTheNameAndSaves) {
     const Case cases[] = {{"Enter", KEY_ENTER}, {"button 3", 'V'}, {"back", KEY_ESCAPE}, {"finish button", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        bb_zump_ZUMP_OptCred = 3;
+        bb_zump_ZUMP_OptCred = OVERLAY_NAME;
         bb_zump_ZUMP_ForceSend = 0;
         bb_zump_ZUMP_MenuPos[NAME_CURSOR] = 4;
         host.state.clear();
@@ -185,7 +185,7 @@ TEST_F(NameEntryTest, FinishingSendsTheNameAndSaves) {
         else
             PointerDown(48, 38);
         Run(1);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
         EXPECT_EQ(bb_zump_ZUMP_ForceSend, 1);
         EXPECT_EQ(Cursor(), 4) << "finishing does not advance";
         EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1);
@@ -211,14 +211,14 @@ TEST_F(NameEntryTest, APressHeldFromOpeningDoesNotFinish) {
     };
     for (const Case& c : {Case{"Enter", KEY_ENTER}, Case{"finish button", 0}}) {
         SCOPED_TRACE(c.how);
-        bb_zump_ZUMP_OptCred = 3;
+        bb_zump_ZUMP_OptCred = OVERLAY_NAME;
         if (c.key)
             Press(c.key);
         else
             PointerDown(48, 38);
         bb_zump_LockKeys();  // the menu opened the screen on this press
         Run(5);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 3);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NAME);
         if (c.key)
             Release(c.key);
         else

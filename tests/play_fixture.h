@@ -61,7 +61,7 @@ protected:
     // (tests/guide_test.cpp covers the card).
     void StartCourse(int course) {
         bb_zump_ZUMP_GameType = course;
-        bb_zump_ZUMP_GameMode = 11;
+        bb_zump_ZUMP_GameMode = MODE_START;
         Update();
         bb_guide_HelpCard = 0;
     }

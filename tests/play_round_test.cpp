@@ -9,7 +9,7 @@ namespace {
 
 TEST_F(PlayTest, FirstHoleIsPlayedCountedAndFollowedBySecond) {
     StartCourse(1);
-    ASSERT_EQ(bb_zump_ZUMP_GameMode, 10);
+    ASSERT_EQ(bb_zump_ZUMP_GameMode, MODE_PLAY);
     ASSERT_EQ(game->m_hole, 1);
     EXPECT_EQ(plr[PLR_THWACKS_LEFT], 9);
     EXPECT_EQ(plr[PLR_GOLFER_X], plr[PLR_BALL_X] - 2) << "the golfer starts up and left of the ball";
@@ -77,12 +77,12 @@ TEST_P(WholeCourseTest, EndsInTheCurtainAndIsRecorded) {
     int total = (int)plr[PLR_TOTAL];
     WaitForNextHole();
     ASSERT_GT(bb_zump_ZUMP_EndofGame, 0);
-    EXPECT_EQ(bb_zump_ZUMP_EndReason, 0);
+    EXPECT_EQ(bb_zump_ZUMP_EndReason, END_GAME_OVER);
     EXPECT_EQ(game->m_hole, 9);
     float bx = plr[PLR_BALL_X], by = plr[PLR_BALL_Y];
-    while (bb_zump_ZUMP_GameMode == 10) {
+    while (bb_zump_ZUMP_GameMode == MODE_PLAY) {
         Update();
-        if (bb_zump_ZUMP_GameMode == 10) {
+        if (bb_zump_ZUMP_GameMode == MODE_PLAY) {
             EXPECT_EQ(plr[PLR_BALL_X], bx);
             EXPECT_EQ(plr[PLR_BALL_Y], by);
             EXPECT_EQ(plr[PLR_TOTAL], total);
@@ -90,7 +90,7 @@ TEST_P(WholeCourseTest, EndsInTheCurtainAndIsRecorded) {
         ASSERT_LT(bb_zump_ZUMP_EndofGame, 100);
     }
     Update();  // mode 1 records the game
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
     while (bb_zump_ZUMP_EndofGame > 0) Update();
 
     const int* row = bb_zump_ZUMP_Score + 20 * course;

@@ -13,7 +13,7 @@ protected:
         ScreenTest::SetUp();
         bb_zump_Load();  // a fresh profile with its defaults
         // Opened as the main menu opens it, then settled with nothing held.
-        bb_zump_ZUMP_OptCred = 1;
+        bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
         bb_zump_ZUMP_MenuPos[OPT_TARGET] = 128;
         bb_zump_LockKeys();
         Run(60);
@@ -34,7 +34,7 @@ TEST_F(OptionsTest, OpensWithTheListSettledBelowTheTop) {
     // The easing truncates, so the list comes to rest within 8 units of its target.
     EXPECT_LE(RowY(0), 128);
     EXPECT_GT(RowY(0), 120);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 1);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_OPTIONS);
 }
 
 TEST_F(OptionsTest, RowsChangeTheirSettingsByKeys) {
@@ -55,7 +55,7 @@ TEST_F(OptionsTest, RowsChangeTheirSettingsByKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row) + " from " + std::to_string(c.start));
-        bb_zump_ZUMP_OptCred = 1;
+        bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
         bb_zump_ZUMP_Set[c.setting] = c.start;
         Select(c.row);
         Tap(c.key);
@@ -114,7 +114,7 @@ TEST_F(OptionsTest, FullscreenRowSwitchesTheWindowBothWays) {
     Tap(KEY_ENTER);
     EXPECT_EQ(bb_zump_ZUMP_Fullscreen, 0);
     EXPECT_EQ(host.windowRequests, std::vector<std::string>({"1280x720/1", "640x480/6"}));
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 1) << "the full-screen row does not close the screen";
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_OPTIONS) << "the full-screen row does not close the screen";
 }
 
 TEST_F(OptionsTest, LeavingLocksTheKeysAndSaves) {
@@ -127,12 +127,12 @@ TEST_F(OptionsTest, LeavingLocksTheKeysAndSaves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         host.state.clear();
-        bb_zump_ZUMP_OptCred = 1;
+        bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
         bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = 3;
         Select(c.row);
         Press(c.key);
         Run(1);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
         EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1);
         EXPECT_EQ(bb_zump_mdis[MDIS_POINTER], 1);
         ASSERT_EQ(host.state.substr(0, 10), u"ZUMP_v2.0|");
@@ -154,19 +154,19 @@ TEST_F(OptionsTest, ButtonTwoClosesTheScreenLikeTheBackKey) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         host.state.clear();
-        bb_zump_ZUMP_OptCred = 1;
+        bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
         Select(2);
         bb_zump_LockKeys();
         Press(c.key);
         Run(5);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 1) << "still held from opening";
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_OPTIONS) << "still held from opening";
         EXPECT_EQ(bb_zump_kdis[KDIS_SCREEN_BACK], 1);
         Release(c.key);
         Run(1);
         EXPECT_EQ(bb_zump_kdis[KDIS_SCREEN_BACK], 0);
         Press(c.key);
         Run(1);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
         EXPECT_EQ(host.state.substr(0, 10), u"ZUMP_v2.0|") << "closing saves";
         Release(c.key);
         Run(1);
@@ -212,10 +212,10 @@ TEST_F(OptionsTest, PointerSelectsARowThenActsOnIt) {
     MouseUp();
     Run(1);
     EXPECT_EQ(Selected(), 0);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 1);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_OPTIONS);
     PointerDown(400, (float)RowY(0));
     Run(1);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
 }
 
 TEST_F(OptionsTest, AFlickScrollsOnAndTurnsOffScrollToSelection) {

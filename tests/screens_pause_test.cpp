@@ -17,7 +17,7 @@ class PauseTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        bb_zump_ZUMP_GameMode = 10;
+        bb_zump_ZUMP_GameMode = MODE_PLAY;
         bb_zump_ZUMP_MenuPos[PAUSE_SELECTED] = 1;  // resume, as the frame update leaves it outside play
         bb_zump_ZUMP_MenuPos[PAUSE_X] = -64;
         Pause();
@@ -59,13 +59,14 @@ TEST_F(PauseTest, ConfirmActivatesTheSelectedButton) {
         int paused, endofGame, endReason, optCred;
     };
     const Case cases[] = {
-        {0, 0, 1, 2, 0},  // end the game: the curtain starts with "Quit Game"
+        {0, 0, 1, END_QUIT, 0},  // end the game: the curtain starts with "Quit Game"
         {1, 0, 0, 0, 0},  // resume
         {2, 1, 0, 0, 1},  // options open over the paused game
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
-        bb_zump_ZUMP_EndofGame = bb_zump_ZUMP_EndReason = bb_zump_ZUMP_OptCred = 0;
+        bb_zump_ZUMP_EndofGame = bb_zump_ZUMP_EndReason = 0;
+        bb_zump_ZUMP_OptCred = OVERLAY_NONE;
         Pause();
         bb_zump_ZUMP_MenuPos[PAUSE_SELECTED] = c.selected;
         Press(KEY_ENTER);
@@ -134,14 +135,14 @@ TEST_F(PauseTest, PointerActsOnlyAfterTheOpeningPressIsLetGo) {
     Run(1);
     PointerDown(64, Cy() + 128);
     Run(1);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 1);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_OPTIONS);
     EXPECT_EQ(bb_zump_ZUMP_Paused, 1);
     MouseUp();
     Run(1);
     PointerDown(64, Cy() - 128);
     Run(1);
     EXPECT_EQ(bb_zump_ZUMP_EndofGame, 1);
-    EXPECT_EQ(bb_zump_ZUMP_EndReason, 2);
+    EXPECT_EQ(bb_zump_ZUMP_EndReason, END_QUIT);
 }
 
 TEST_F(PauseTest, BallIsServedFromTheRingsCentre) {

@@ -286,13 +286,13 @@ TEST_F(ScreenTest, FrameUpdateClearsPauseOutsidePlayAndClampsVolumes) {
     bb_zump_ZUMP_Paused = 1;
     bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = 12;
     bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME] = -3;
-    bb_zump_ZUMP_GameMode = 10;
+    bb_zump_ZUMP_GameMode = MODE_PLAY;
     bb_zump_UpdateWorld();
     EXPECT_EQ(bb_zump_ZUMP_Paused, 1);
     EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], 10);
     EXPECT_EQ(bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME], 0);
 
-    bb_zump_ZUMP_GameMode = 0;
+    bb_zump_ZUMP_GameMode = MODE_MENU;
     bb_zump_UpdateWorld();
     EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
     EXPECT_EQ(bb_zump_ZUMP_MenuPos[PAUSE_SELECTED], 1);

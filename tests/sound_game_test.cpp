@@ -92,10 +92,10 @@ TEST_F(SoundGameTest, TheTunePlaysPausesWithTheGameAndGivesWayToTheJingle) {
     driver->loads.clear();
     bb_zump_ZUMP_Font = 0;
     bb_zump_ZUMP_Loader = 0;
-    bb_zump_ZUMP_GameMode = 11;
+    bb_zump_ZUMP_GameMode = MODE_START;
     bb_zump_ZUMP_GameType = 1;
     Update();
-    ASSERT_EQ(bb_zump_ZUMP_GameMode, 10);
+    ASSERT_EQ(bb_zump_ZUMP_GameMode, MODE_PLAY);
     EXPECT_EQ(driver->loads, std::vector<std::string>{"525/sfx/syrup.ogg"});
     EXPECT_EQ(bb_zump_ZUMP_MusicPlaying, 1);
     EXPECT_EQ(driver->MusicState(), 1);

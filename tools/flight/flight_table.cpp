@@ -59,7 +59,7 @@ void StartShot(const Shot& shot) {
     g_game->p_OnCreate();
     bb_zump_ZUMP_Loader = 0;
     bb_zump_ZUMP_GameType = 1;
-    bb_zump_ZUMP_GameMode = 11;
+    bb_zump_ZUMP_GameMode = MODE_START;
     Update();
     // A fresh profile opens the course with the help card; the shot is played
     // with it closed, as a player does after reading it.
