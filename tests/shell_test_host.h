@@ -71,6 +71,7 @@ public:
         loads.push_back(bbStringToUtf8(path));
         return nullptr;
     }
+    int Cls(float r, float g, float b) override { return Add("cls", {r, g, b}), 0; }
     int SetAlpha(float a) override { return Add("alpha", {a}), 0; }
     int SetColor(float r, float g, float b) override { return Add("color", {r, g, b}), 0; }
     int SetBlend(int blend) override { return Add("blend", {(float)blend}), 0; }
@@ -93,7 +94,8 @@ public:
     std::vector<GraphicsCall> Draws() const {
         std::vector<GraphicsCall> out;
         for (const GraphicsCall& c : calls)
-            if (c.op != "alpha" && c.op != "color" && c.op != "blend" && c.op != "matrix") out.push_back(c);
+            if (c.op != "alpha" && c.op != "color" && c.op != "blend" && c.op != "matrix" && c.op != "cls")
+                out.push_back(c);
         return out;
     }
 };

@@ -39,6 +39,8 @@ public:
     void TouchEvent(int event, int data, float x, float y) override;
     void MotionEvent(int event, int data, float x, float y, float z) override;
     void DiscardGraphics() override;
+    void InvalidateFrame() override;
+    bool FrameChanged() override;
 };
 
 class c_DisplayMode {
@@ -77,3 +79,15 @@ int bb_app_SetDeviceWindow(int width, int height, int flags);
 c_DisplayMode* bb_app_EnumDisplayModes();
 c_DisplayMode* bb_app_DesktopMode();
 [[noreturn]] void bb_app_EndApp();
+
+// Frame skipping. A render whose picture would be pixel for pixel the one on
+// screen may leave that picture up instead of drawing it again; it says so
+// with bb_app_KeepFrame, and the host then does not swap. A render that
+// draws a whole picture says so with bb_app_FrameDrawn. After an
+// invalidation (window exposed, resized, re-created or refocused) the screen
+// holds no trustworthy picture until a render draws one.
+void bb_app_InvalidateFrame();
+// True while the screen shows the picture of the last render that drew.
+bool bb_app_FrameOnScreen();
+void bb_app_KeepFrame();
+void bb_app_FrameDrawn();

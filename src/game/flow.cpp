@@ -9,6 +9,7 @@
 #include "game/mygame.h"
 #include "game/play.h"
 #include "game/world.h"
+#include "graphics/graphics.h"
 #include "net/asyncevent.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_frame.h"
@@ -211,6 +212,9 @@ int c_MyGame::p_LoadScreen() {
         bb_zump_PlaySFX(SFX_JINGLE);
     } else if (step == kLastLoadStep) {
         bb_zump_ZUMP_Loader = 0;
+        // Only the loading screen draws the assembling logo (slot 96 shares
+        // its file): its 4 MB texture need not stay.
+        bb_graphics_ReleaseImageTexture(bb_zump_ZUMP_Img[95]);
     }
     for (const LoadStep& s : kLoadSteps) {
         if (s.step != step) continue;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "game/mygame.h"
+#include "game/world.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
@@ -48,6 +49,9 @@ void Activate(MainAction action) {
     case ACT_START:
         menu[MENU_PAGE] = MENU_PAGE_COURSES;
         menu[MENU_COURSES_OPENED] = 1;
+        // A game is one choice away: the grid it generates into is made
+        // ready now rather than at the course start.
+        bb_world_PrepareGrid();
         break;
     case ACT_NAME:
         bb_zump_ZUMP_OptCred = OVERLAY_NAME;

@@ -137,3 +137,9 @@ void BBGame::DiscardGraphics() {
     if (!_started) return;
     Forward([&] { _delegate->DiscardGraphics(); });
 }
+
+void BBGame::InvalidateFrame() {
+    if (_delegate) _delegate->InvalidateFrame();
+}
+
+bool BBGame::FrameChanged() { return !_started || _delegate->FrameChanged(); }

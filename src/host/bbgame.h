@@ -49,6 +49,12 @@ public:
         (void)event, (void)data, (void)x, (void)y, (void)z;
     }
     virtual void DiscardGraphics() {}
+    // The window's picture may be lost or out of date (exposed, resized,
+    // re-created, refocused): the next render must draw it whole.
+    virtual void InvalidateFrame() {}
+    // False when the last render left the picture on screen unchanged, so
+    // there is nothing new to swap in.
+    virtual bool FrameChanged() { return true; }
 };
 
 class BBGame {
@@ -111,6 +117,8 @@ public:
     virtual void TouchEvent(int event, int data, float x, float y);
     virtual void MotionEvent(int event, int data, float x, float y, float z);
     virtual void DiscardGraphics();
+    virtual void InvalidateFrame();
+    virtual bool FrameChanged();
 
 protected:
     int SaveFailed(const std::string& path, int result);

@@ -41,6 +41,23 @@ void plat_QuietSoundProbe(bool quiet);
 // Blocks the calling thread for the given milliseconds.
 void plat_SleepMs(int milliseconds);
 
+// Hands the whole pages inside a block back to the system, which maps them
+// again as fresh zero pages when next touched; returns the cleared range
+// [*first, *last), empty when the call failed or no whole page fits. Only
+// for anonymous memory: zero-initialised globals and heap blocks.
+void plat_ReleasePages(void* block, size_t bytes, unsigned char** first, unsigned char** last);
+// Makes the allocator give every large block (decoded images, textures)
+// memory of its own that goes back to the system when the block is freed,
+// instead of keeping it for later once blocks of that size have come and gone.
+void plat_ReturnLargeBlocks();
+// Makes the pages of a block ready to be written now where the system can,
+// so that filling it later does not stop on a page fault per page. Contents
+// do not change; only a hint.
+void plat_PreparePages(void* block, size_t bytes);
+// Asks for a large table to be backed by large pages where the system allows
+// it, so filling it takes a few page faults instead of thousands.
+void plat_PreferLargePages(void* block, size_t bytes);
+
 // Process services: signals, locale, raw output and exit.
 enum { PLAT_SIGNAL_SEGV, PLAT_SIGNAL_ILL, PLAT_SIGNAL_FPE, PLAT_SIGNAL_OTHER };
 // Routes SIGSEGV, SIGILL and SIGFPE to the handler, which receives one of the
