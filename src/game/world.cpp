@@ -219,7 +219,7 @@ int bb_world_PlaceCreature(int k) {
 
 void bb_world_GenerateHole(int course, int hole) {
     bb_zump_SeedRnd(bb_world_HoleSeed(course, hole));
-    std::memset(plr, 0, 100 * sizeof(float));
+    std::memset(plr, 0, PLR_HOLE_SLOTS * sizeof(float));
     bb_world_CreatureCount = 0;
 
     plr[PLR_BALL_X] = (float)bb_zump_Rand(200, 300);
