@@ -9,15 +9,16 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "bench_support.h"
 #include "app/input_device.h"
-#include "game/flow_globals.h"
+#include "bench_support.h"
 #include "game/mygame.h"
 #include "game/world.h"
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
 #include "host/bbgame.h"
 #include "host/glfwgame.h"
+#include "shell/zump_flow.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_text.h"
 #include "startup.h"
@@ -80,11 +81,11 @@ void Update() {
 // holes before it would.
 void GoToHole(int course, int hole) {
     bb_zump_ZUMP_GameType = course;
-    bb_zump_ZUMP_GameMode = 11;
+    bb_zump_ZUMP_GameMode = MODE_START;
     Update();
     while (g_game->m_hole < hole) {
-        bb_zump_plr[67] = 180;
-        bb_zump_plr[66] = 1;
+        bb_zump_plr[PLR_HOLE_END] = 180;
+        bb_zump_plr[PLR_IN_HOLE] = 1;
         Update();
     }
     Update();
@@ -100,12 +101,12 @@ const Busiest& FindBusiest() {
     for (int course = 1; course <= 9; ++course) {
         SetUpGame(nullptr);
         bb_zump_ZUMP_GameType = course;
-        bb_zump_ZUMP_GameMode = 11;
+        bb_zump_ZUMP_GameMode = MODE_START;
         Update();
         for (int hole = 1; hole <= 9; ++hole) {
             if (hole > 1) {
-                bb_zump_plr[67] = 180;
-                bb_zump_plr[66] = 1;
+                bb_zump_plr[PLR_HOLE_END] = 180;
+                bb_zump_plr[PLR_IN_HOLE] = 1;
                 Update();
             }
             Update();
@@ -137,8 +138,8 @@ void BM_SwitchHole(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         g_game->m_hole = hole - 1;
-        bb_zump_plr[67] = 180;
-        bb_zump_plr[66] = 1;
+        bb_zump_plr[PLR_HOLE_END] = 180;
+        bb_zump_plr[PLR_IN_HOLE] = 1;
         state.ResumeTiming();
         Update();
     }

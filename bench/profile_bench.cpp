@@ -1,8 +1,8 @@
 // Writing and reading the whole profile text (about 22 KB, 10,535 fields).
 #include <benchmark/benchmark.h>
 
-#include "game/flow_globals.h"
 #include "host/bbgame.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "startup.h"
 

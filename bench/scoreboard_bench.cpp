@@ -10,20 +10,20 @@
 #include <string>
 #include <thread>
 
+#include "../tests/support/proc_self.h"
 #include "app/app.h"
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "graphics/graphics.h"
 #include "host/bbgame.h"
 #include "net/asyncevent.h"
 #include "net/socket.h"
 #include "scoremsg/score_message.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_text.h"
 #include "startup.h"
-#include "../tests/support/proc_self.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ void SetUpBoards(int selected) {
     PutImage(82, 1, 256);
     PutImage(74, 16, 32);
     bb_zump_ZUMP_Font = 99;
-    bb_zump_ZUMP_MenuPos[2] = selected;
-    bb_zump_ZUMP_MenuPos[12] = 9;
+    bb_zump_ZUMP_MenuPos[MENU_COURSE] = selected;
+    bb_zump_ZUMP_MenuPos[MENU_LIST_COUNT] = 9;
 }
 
 // Queues both boards of course 5 every iteration, after the given answer.

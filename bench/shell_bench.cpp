@@ -6,12 +6,13 @@
 #include <GLFW/glfw3.h>
 
 #include "app/app.h"
-#include "bench_support.h"
 #include "app/input_device.h"
+#include "bench_support.h"
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
 #include "host/bbgame.h"
 #include "host/glfwgame.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_screen.h"
 #include "startup.h"
 

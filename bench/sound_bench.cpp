@@ -31,7 +31,7 @@ void SetUpOnce() {
     alGenBuffers(1, &buffer);
     alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), (ALsizei)(pcm.size() * 2), 44100);
     bb_zump_ZUMP_SFX[5] = (new c_Sound())->m_new(new gxtkSample(buffer));
-    bb_zump_ZUMP_Set[1] = 7;
+    bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME] = 7;
 }
 
 ALuint LastSource() { return bb_audio_device->channels[bb_zump_ZUMP_LChan].source; }

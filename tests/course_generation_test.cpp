@@ -105,8 +105,8 @@ TEST_F(Course, EachHoleIsSeededFromCourseAndHole) {
         bb_zump_SeedRnd(c.seed);
         float ballX = (float)bb_zump_Rand(200, 300), ballY = (float)bb_zump_Rand(200, 300);
         bb_world_GenerateHole(c.course, c.hole);
-        EXPECT_EQ(bb_zump_plr[1], ballX) << c.course << "/" << c.hole;
-        EXPECT_EQ(bb_zump_plr[2], ballY) << c.course << "/" << c.hole;
+        EXPECT_EQ(bb_zump_plr[PLR_BALL_X], ballX) << c.course << "/" << c.hole;
+        EXPECT_EQ(bb_zump_plr[PLR_BALL_Y], ballY) << c.course << "/" << c.hole;
     }
 }
 
@@ -143,14 +143,14 @@ TEST_F(Course, EveryHoleKeepsItsRules) {
             bb_world_GenerateHole(course, hole);
             SCOPED_TRACE("course " + std::to_string(course) + " hole " + std::to_string(hole));
             const float* plr = bb_zump_plr;
-            ASSERT_EQ(plr[21], plr[1] - 2);
-            ASSERT_EQ(plr[22], plr[2] - 2);
-            ASSERT_EQ(plr[51], 9.0f);
-            ASSERT_EQ(plr[47], 1.0f);
-            ASSERT_EQ(plr[8], 20 * plr[1]);
+            ASSERT_EQ(plr[PLR_GOLFER_X], plr[PLR_BALL_X] - 2);
+            ASSERT_EQ(plr[PLR_GOLFER_Y], plr[PLR_BALL_Y] - 2);
+            ASSERT_EQ(plr[PLR_THWACKS_LEFT], 9.0f);
+            ASSERT_EQ(plr[PLR_FLIGHT_SCALE], 1.0f);
+            ASSERT_EQ(plr[PLR_BALL_PX], 20 * plr[PLR_BALL_X]);
             // The hole lies on the green painted round the walker's last point.
-            ASSERT_EQ(Terrain((int)std::lround(plr[11]), (int)std::lround(plr[12])), TERRAIN_GREEN);
-            ASSERT_NE(plr[11], std::floor(plr[11]));
+            ASSERT_EQ(Terrain((int)std::lround(plr[PLR_HOLE_X]), (int)std::lround(plr[PLR_HOLE_Y])), TERRAIN_GREEN);
+            ASSERT_NE(plr[PLR_HOLE_X], std::floor(plr[PLR_HOLE_X]));
 
             int creatureCells = 0;
             for (int y = 0; y <= 511; ++y) {
@@ -193,7 +193,8 @@ TEST_F(Course, EveryHoleKeepsItsRules) {
                 int x = bb_world_CreatureX[c], y = bb_world_CreatureY[c];
                 EXPECT_EQ(Layer(x, y, 5), kinds[c]);
                 EXPECT_EQ(Terrain(x, y), TERRAIN_FAIRWAY);
-                EXPECT_TRUE(std::fabs(plr[1] - x) >= 5 || std::fabs(plr[2] - y) >= 5) << x << "," << y;
+                EXPECT_TRUE(std::fabs(plr[PLR_BALL_X] - x) >= 5 || std::fabs(plr[PLR_BALL_Y] - y) >= 5)
+                    << x << "," << y;
             }
         }
     }
@@ -246,9 +247,9 @@ TEST_F(Course, ReportShowsTheHoleAsText) {
     ASSERT_EQ(lines.size(), 6u + 511u);
     EXPECT_EQ(lines[0], "course 1 hole 2 seed 1236");
     char expected[64];
-    std::snprintf(expected, sizeof expected, "ball %d %d", (int)bb_zump_plr[1], (int)bb_zump_plr[2]);
+    std::snprintf(expected, sizeof expected, "ball %d %d", (int)bb_zump_plr[PLR_BALL_X], (int)bb_zump_plr[PLR_BALL_Y]);
     EXPECT_EQ(lines[1], expected);
-    std::snprintf(expected, sizeof expected, "hole %.9g %.9g", bb_zump_plr[11], bb_zump_plr[12]);
+    std::snprintf(expected, sizeof expected, "hole %.9g %.9g", bb_zump_plr[PLR_HOLE_X], bb_zump_plr[PLR_HOLE_Y]);
     EXPECT_EQ(lines[2], expected);
     const char kinds[] = {'1', '2', '2'};
     for (int c = 0; c < 3; ++c) {
@@ -282,8 +283,8 @@ TEST_F(Course, HoleLiesWhereEveryRoundingPutsIt) {
     for (const auto& h : holes) {
         SCOPED_TRACE("course " + std::to_string(h.course) + " hole " + std::to_string(h.hole));
         std::string report = bb_world_CourseReport(h.course, h.hole);
-        EXPECT_EQ(bb_zump_plr[11], h.x);
-        EXPECT_EQ(bb_zump_plr[12], h.y);
+        EXPECT_EQ(bb_zump_plr[PLR_HOLE_X], h.x);
+        EXPECT_EQ(bb_zump_plr[PLR_HOLE_Y], h.y);
         size_t at = report.find("\nhole ") + 1;
         EXPECT_EQ(report.substr(at, report.find('\n', at) - at), h.line);
     }

@@ -98,7 +98,7 @@ TEST_F(CourseParts, CreatureZonesNarrowAfterManyTries) {
     };
     for (const auto& ring : rings) {
         bbInit();
-        bb_zump_plr[1] = bb_zump_plr[2] = 250;
+        bb_zump_plr[PLR_BALL_X] = bb_zump_plr[PLR_BALL_Y] = 250;
         Fairway(250 + ring.near, 245, 250 + ring.far, 255);
         bb_zump_SeedRnd(17);
         int tries = bb_world_PlaceCreature(2);
@@ -113,7 +113,7 @@ TEST_F(CourseParts, CreatureZonesNarrowAfterManyTries) {
 }
 
 TEST_F(CourseParts, CreatureSearchGivesUpWhenOnlyTheBallsCellsAreFairway) {
-    bb_zump_plr[1] = bb_zump_plr[2] = 250;
+    bb_zump_plr[PLR_BALL_X] = bb_zump_plr[PLR_BALL_Y] = 250;
     Fairway(246, 246, 254, 254);
     bb_zump_SeedRnd(3);
     EXPECT_EQ(bb_world_PlaceCreature(2), 0);
@@ -122,7 +122,7 @@ TEST_F(CourseParts, CreatureSearchGivesUpWhenOnlyTheBallsCellsAreFairway) {
 }
 
 TEST_F(CourseParts, CreaturesAreKindOneThenTwoAndNeverShareACell) {
-    bb_zump_plr[1] = bb_zump_plr[2] = 250;
+    bb_zump_plr[PLR_BALL_X] = bb_zump_plr[PLR_BALL_Y] = 250;
     Fairway(100, 100, 102, 101);  // six cells for three creatures
     bb_zump_SeedRnd(8);
     for (int k = 2; k <= 4; ++k) ASSERT_GT(bb_world_PlaceCreature(k), 0);

@@ -7,6 +7,7 @@
 #include "game/mygame.h"
 #include "game/world.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 #include "shell/zump_scoreboard.h"
@@ -75,16 +76,18 @@ TEST_F(FlowTest, CreationConfiguresTheShellForThisGame) {
     EXPECT_EQ(bb_zump_HasQuit, 1);
     EXPECT_EQ(host.UpdateRate(), 60);
     EXPECT_EQ(bb_app__updateRate, 60);
-    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[14], 1);
-    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[15] + bb_zump_ZUMP_DrawStyle[16] + bb_zump_ZUMP_DrawStyle[17], 0);
+    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA], 1);
+    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] + bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] +
+                        bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE],
+                    0);
     EXPECT_EQ(bb_zump_ZUMP_Loader, 1);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
-    EXPECT_EQ(bb_zump_kdis[20], 1);
-    EXPECT_EQ(bb_zump_mdis[0], 1);
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[0], 1);
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[5], bb_zump_jscrw - 32);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
+    EXPECT_EQ(bb_zump_kdis[KDIS_PAUSE], 1);
+    EXPECT_EQ(bb_zump_mdis[MDIS_POINTER], 1);
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[MENU_PAGE], 1);
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[MENU_CURTAIN], bb_zump_jscrw - 32);
     EXPECT_EQ(bb_zump_ZUMP_ForceSend, 0);
-    EXPECT_EQ(bb_zump_ZUMP_Set[0], 7) << "a fresh profile has its defaults";
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], 7) << "a fresh profile has its defaults";
 }
 
 TEST_F(FlowTest, LoadingTakes61StepsAndLoadsEachSheetOnItsStep) {
@@ -113,16 +116,16 @@ TEST_F(FlowTest, LoadingTakes61StepsAndLoadsEachSheetOnItsStep) {
         // no other step touches the generator.
         EXPECT_EQ(bb_random_Seed != seed, step == 5) << "step " << step;
         if (step < 61) {
-            EXPECT_EQ(bb_zump_ZUMP_MenuPos[10], -64);
+            EXPECT_EQ(bb_zump_ZUMP_MenuPos[MENU_TITLE_SLIDE], -64);
         }
     }
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(bb_zump_ZUMP_Loader, 0);
-    EXPECT_EQ(bb_zump_ZUMP_Set[100], 1);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_FONT_LOADED], 1);
     EXPECT_EQ(bb_zump_ZUMP_Font, 99);
     EXPECT_EQ(bb_zump_ZUMP_ImgD[95], 1024);
     EXPECT_EQ(bb_zump_ZUMP_ImgD[1], 49);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
 }
 
 TEST_F(FlowTest, LoadingScreenDrawsSandThenTheLogoAndTheDots) {
@@ -171,30 +174,30 @@ TEST_F(FlowTest, RecordingPlacesTheTotalAndKeepsTheRecentList) {
         {{0, 0, 0, 0, 0}, -5, -1, {0, 0, 0, 0, 0}},
         {{50, 40, 30, 20, 10}, 11, 4, {50, 40, 30, 20, 11}},
     };
-    int games = bb_zump_ZUMP_Set[5];
+    int games = bb_zump_ZUMP_Set[SET_GAMES_PLAYED];
     for (const PlaceCase& c : cases) {
-        int* row = bb_zump_ZUMP_Score + 20 * 4;
-        for (int r = 0; r < 20; ++r) row[r] = r >= 10 ? r : 0;
-        for (int r = 0; r < 5; ++r) row[r] = c.best[r];
-        for (int r = 0; r < 5; ++r) row[5 + r] = 100 + r;
+        int* row = bb_zump_ZUMP_Score + SCORE_ROW * 4;
+        for (int r = 0; r < SCORE_ROW; ++r) row[r] = r >= SCORE_COMPANION ? r : 0;
+        for (int r = 0; r < 5; ++r) row[SCORE_BEST + r] = c.best[r];
+        for (int r = 0; r < 5; ++r) row[SCORE_RECENT + r] = 100 + r;
         bb_zump_ZUMP_GameType = 4;
-        bb_zump_ZUMP_GameMode = 1;
-        bb_zump_plr[50] = (float)c.total;
-        bb_zump_plr[52] = 3;
+        bb_zump_ZUMP_GameMode = MODE_RECORD;
+        bb_zump_plr[PLR_TOTAL] = (float)c.total;
+        bb_zump_plr[PLR_COMPANION] = 3;
         game->p_GotoMenu();
 
         EXPECT_EQ(bb_zump_ZUMP_LastRank, c.rank) << "total " << c.total;
         EXPECT_EQ(bb_zump_ZUMP_LastPlay, 4);
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(row[r], c.bestAfter[r]) << "total " << c.total << " place " << r;
+        for (int r = 0; r < 5; ++r) EXPECT_EQ(row[SCORE_BEST + r], c.bestAfter[r]) << "total " << c.total << " place " << r;
         const int recent[5] = {c.total, 100, 101, 102, 103};
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(row[5 + r], recent[r]);
+        for (int r = 0; r < 5; ++r) EXPECT_EQ(row[SCORE_RECENT + r], recent[r]);
         if (c.rank >= 0) {
-            EXPECT_EQ(row[10 + c.rank], 3);
-            for (int r = c.rank + 1; r < 5; ++r) EXPECT_EQ(row[10 + r], 10 + r - 1) << "companions move with scores";
+            EXPECT_EQ(row[SCORE_COMPANION + c.rank], 3);
+            for (int r = c.rank + 1; r < 5; ++r) EXPECT_EQ(row[SCORE_COMPANION + r], SCORE_COMPANION + r - 1) << "companions move with scores";
         }
-        EXPECT_EQ(bb_zump_ZUMP_Set[5], ++games);
-        EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
-        EXPECT_EQ(bb_zump_kdis[0], 1);
+        EXPECT_EQ(bb_zump_ZUMP_Set[SET_GAMES_PLAYED], ++games);
+        EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
+        EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1);
     }
     // The profile was saved with the new table.
     EXPECT_EQ(host.state.substr(0, 10), u"ZUMP_v2.0|");
@@ -206,11 +209,11 @@ TEST_F(FlowTest, StartingAGameGeneratesTheFirstHole) {
     bb_zump_ZUMP_EndofGame = 120;
     game->m_holeScore[3] = 9;
     Update();
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 10);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_PLAY);
     EXPECT_EQ(game->m_hole, 1);
     EXPECT_EQ(game->m_holeScore[3], 0);
     EXPECT_EQ(bb_zump_ZUMP_EndofGame, 0) << "a new game clears a running curtain";
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[10], -64);
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[MENU_TITLE_SLIDE], -64);
 }
 
 TEST_F(FlowTest, PauseKeyTogglesOncePerPress) {
@@ -223,7 +226,7 @@ TEST_F(FlowTest, PauseKeyTogglesOncePerPress) {
     EXPECT_EQ(bb_zump_ZUMP_Paused, 1) << "holding the key does not toggle back";
     Release(27);
     Update();
-    EXPECT_EQ(bb_zump_kdis[20], 0);
+    EXPECT_EQ(bb_zump_kdis[KDIS_PAUSE], 0);
     Press(27);
     Update();
     EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
@@ -231,7 +234,7 @@ TEST_F(FlowTest, PauseKeyTogglesOncePerPress) {
     // While the curtain runs a pause is cancelled in the same update.
     Release(27);
     Update();
-    bb_zump_EndGame(0);
+    bb_zump_EndGame(END_GAME_OVER);
     Press(27);
     Update();
     EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
@@ -242,7 +245,7 @@ TEST_F(FlowTest, PauseIconAndTouchPause) {
     Playing(1);
     bb_zump_FitScreen(640, 480);
     Update();  // no pointer down: the first mouse latch frees
-    EXPECT_EQ(bb_zump_mdis[0], 0);
+    EXPECT_EQ(bb_zump_mdis[MDIS_POINTER], 0);
     // The icon is drawn over the hole in play, as the update's last record.
     const float* icon = Committed(bb_zump_Bufferup - 1);
     EXPECT_FLOAT_EQ(icon[10], 90);
@@ -254,7 +257,7 @@ TEST_F(FlowTest, PauseIconAndTouchPause) {
     MouseDown(20, 20);  // 35.4 units from the corner
     Update();
     EXPECT_EQ(bb_zump_ZUMP_Paused, 1);
-    EXPECT_EQ(bb_zump_mdis[0], 1);
+    EXPECT_EQ(bb_zump_mdis[MDIS_POINTER], 1);
     EXPECT_FLOAT_EQ(Committed(bb_zump_Bufferup - 1)[0], 0.5f) << "pointer users see the icon brighter";
 
     bb_zump_ZUMP_Paused = 0;
@@ -274,7 +277,7 @@ TEST_F(FlowTest, CurtainRunsIntoTheMenuAndEndsItself) {
     bb_zump_EndGame(3);
     EXPECT_EQ(bb_zump_ZUMP_EndReason, 2) << "the first reason wins";
 
-    int games = bb_zump_ZUMP_Set[5];
+    int games = bb_zump_ZUMP_Set[SET_GAMES_PLAYED];
     for (int e = 1; e <= 160; ++e) {
         Update();
         ASSERT_EQ(bb_zump_ZUMP_EndofGame, e < 160 ? e + 1 : 0) << "update " << e;
@@ -297,12 +300,12 @@ TEST_F(FlowTest, CurtainRunsIntoTheMenuAndEndsItself) {
             EXPECT_EQ(captions, u"QuitGame");
         }
         if (e == 89) {
-            EXPECT_EQ(bb_zump_ZUMP_GameMode, 1) << "frame 90 hands over to recording";
+            EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_RECORD) << "frame 90 hands over to recording";
         }
         if (e == 90) {
-            EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
-            EXPECT_EQ(bb_zump_ZUMP_Set[5], games + 1);
-            EXPECT_EQ(bb_zump_ZUMP_Score[40 + 5], 21);
+            EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
+            EXPECT_EQ(bb_zump_ZUMP_Set[SET_GAMES_PLAYED], games + 1);
+            EXPECT_EQ(bb_zump_ZUMP_Score[SCORE_ROW * 2 + SCORE_RECENT], 21);
         }
     }
     EXPECT_EQ(bb_zump_ZUMP_EndReason, 0);
@@ -310,14 +313,14 @@ TEST_F(FlowTest, CurtainRunsIntoTheMenuAndEndsItself) {
 
 TEST_F(FlowTest, AnOverlayFreezesTheCurtain) {
     Loaded(0);
-    bb_zump_EndGame(0);
+    bb_zump_EndGame(END_GAME_OVER);
     Update();
     EXPECT_EQ(bb_zump_ZUMP_EndofGame, 2);
-    bb_zump_ZUMP_OptCred = 1;
+    bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
     Update();
     Update();
     EXPECT_EQ(bb_zump_ZUMP_EndofGame, 2);
-    bb_zump_ZUMP_OptCred = 0;
+    bb_zump_ZUMP_OptCred = OVERLAY_NONE;
     Update();
     EXPECT_EQ(bb_zump_ZUMP_EndofGame, 3);
 }

@@ -11,7 +11,8 @@
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
 #include "graphics_test_host.h"
-#include "game/flow_globals.h"
+#include "shell/zump_flow.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_screen.h"
 #include "startup.h"
 
@@ -89,7 +90,7 @@ TEST_F(FrameTest, KeptFrameEqualsTheFullDrawing) {
     bb_zump_ZUMP_Img[5] = bb_graphics_LoadImage2(u"tiles.png", 8, 8, 2, c_Image::CenterHandle);
     ASSERT_NE(bb_zump_ZUMP_Img[5], nullptr);
     bb_zump_ZUMP_ImgD[5] = 2;
-    bb_zump_ZUMP_DrawStyle[14] = 1;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;
 
     auto sceneA = [] {
         bb_zump_ResetDraw();
@@ -120,7 +121,7 @@ TEST_F(FrameTest, KeptFrameEqualsTheFullDrawing) {
         {"camera moves, records do not", [] { bb_zump_aimx += 50; }, sceneA, true},
         {"one more record", [] {}, sceneB, false},
         {"same again", [] {}, sceneB, true},
-        {"background eases", [] { bb_zump_ZUMP_DrawStyle[11] += 0.5f; }, sceneB, false},
+        {"background eases", [] { bb_zump_ZUMP_DrawStyle[STYLE_BG_RED] += 0.5f; }, sceneB, false},
         {"paused", [] { bb_zump_ZUMP_Paused = 1; }, sceneB, false},
         {"paused, same", [] {}, sceneB, true},
     };

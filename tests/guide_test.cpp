@@ -3,14 +3,17 @@
 // the pointers towards the flag and the ball, and a profile that stays the
 // design's byte for byte whatever the helps did.
 #include "play_fixture.h"
+#include "support/case_name.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "game/guide.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screens.h"
 #include "startup.h"
+#include "shell/zump_trig.h"
 
 namespace {
 
@@ -34,8 +37,8 @@ protected:
     const float* DartFrom(const float* icon) const {
         for (const float* d : Pointers()) {
             float degrees = -d[6];
-            if (std::fabs(d[11] - (icon[11] + bb_play_Sin(degrees) * 34)) < 0.01f &&
-                std::fabs(d[12] - (icon[12] - bb_play_Cos(degrees) * 34)) < 0.01f)
+            if (std::fabs(d[11] - (icon[11] + bb_zump_SinDeg(degrees) * 34)) < 0.01f &&
+                std::fabs(d[12] - (icon[12] - bb_zump_CosDeg(degrees) * 34)) < 0.01f)
                 return d;
         }
         return nullptr;
@@ -51,19 +54,19 @@ protected:
     // Choosing a course as the menu does, leaving the card as the game leaves it.
     void OpenCourse(int course) {
         bb_zump_ZUMP_GameType = course;
-        bb_zump_ZUMP_GameMode = 11;
+        bb_zump_ZUMP_GameMode = MODE_START;
         Update();
     }
     // A returning player: one game finished, so no card.
     void StartWithoutCard(int course = 1) {
-        bb_zump_ZUMP_Set[5] = 1;
+        bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = 1;
         OpenCourse(course);
     }
     // Puts the camera so that the screen's middle is at world pixel (x, y).
     void LookAt(float x, float y) {
         bb_zump_aimx = bb_zump_scrx = x - 400;
         bb_zump_aimy = bb_zump_scry = y - 300;
-        plr[38] = 0;
+        plr[PLR_FOLLOW_TIMER] = 0;
     }
 };
 
@@ -72,24 +75,25 @@ struct FirstGameCase {
     bool card;
 };
 
-TEST_F(GuideTest, CardOpensOnlyOnAProfileThatNeverFinishedAGame) {
-    const FirstGameCase cases[] = {{0, true}, {1, false}, {7, false}};
-    for (const FirstGameCase& c : cases) {
-        SCOPED_TRACE(c.gamesPlayed);
-        bbInit();
-        SetUp();
-        bb_zump_ZUMP_Set[5] = c.gamesPlayed;
-        OpenCourse(1);
-        Update();
-        EXPECT_EQ(bb_guide_HelpCard, c.card ? 1 : 0);
-        EXPECT_EQ(Shows(u"How to play"), c.card);
-        EXPECT_EQ(Shows(u"Each hole gives 9 thwacks."), c.card);
-        // The card is drawn above everything: after the display's thwack count.
-        if (c.card) {
-            EXPECT_GT(CommittedGlyphs().rfind(u"How to play"), CommittedGlyphs().rfind(u"9"));
-        }
+const FirstGameCase kFirstGameCases[] = {{0, true}, {1, false}, {7, false}};
+
+class FirstGame : public GuideTest, public ::testing::WithParamInterface<FirstGameCase> {};
+
+TEST_P(FirstGame, CardOpensOnlyOnAProfileThatNeverFinishedAGame) {
+    const FirstGameCase& c = GetParam();
+    bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = c.gamesPlayed;
+    OpenCourse(1);
+    Update();
+    EXPECT_EQ(bb_guide_HelpCard, c.card ? 1 : 0);
+    EXPECT_EQ(Shows(u"How to play"), c.card);
+    EXPECT_EQ(Shows(u"Each hole gives 9 thwacks."), c.card);
+    // The card is drawn above everything: after the display's thwack count.
+    if (c.card) {
+        EXPECT_GT(CommittedGlyphs().rfind(u"How to play"), CommittedGlyphs().rfind(u"9"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GuideTest, FirstGame, ::testing::ValuesIn(kFirstGameCases));
 
 struct DeviceCase {
     int method;  // how the course was chosen
@@ -97,34 +101,41 @@ struct DeviceCase {
     const char16_t* close;
 };
 
-TEST_F(GuideTest, CardShowsTheControlsOfTheDeviceInUse) {
-    const DeviceCase cases[] = {
-        {0, u"Walk with the arrow keys or W A S D.", u"Press Space to play"},
-        {1, u"Walk with the left stick or the d-pad.", u"Press "},  // then the pad's first button icon
-        {2, u"Hold the button and drag to walk.", u"Click to play"},
-    };
-    for (const DeviceCase& c : cases) {
-        SCOPED_TRACE(c.method);
-        bbInit();
-        SetUp();
-        bb_zump_KeyPadMouse = c.method;
-        OpenCourse(1);
-        Update();
-        EXPECT_TRUE(Shows(c.walk));
-        EXPECT_TRUE(Shows(c.close));
-        for (const DeviceCase& other : cases) {
-            if (other.method != c.method) {
-                EXPECT_FALSE(Shows(other.walk)) << "method " << other.method;
-            }
+const DeviceCase kDeviceCases[] = {
+    {INPUT_KEYBOARD, u"Walk with the arrow keys or W A S D.", u"Press Space to play"},
+    {INPUT_PAD, u"Walk with the left stick or the d-pad.", u"Press "},  // then the pad's first button icon
+    {INPUT_POINTER, u"Hold the button and drag to walk.", u"Click to play"},
+};
+
+class CardDevice : public GuideTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(CardDevice, ShowsTheControlsOfTheDeviceInUse) {
+    const DeviceCase& c = GetParam();
+    bb_zump_KeyPadMouse = c.method;
+    OpenCourse(1);
+    Update();
+    EXPECT_TRUE(Shows(c.walk));
+    EXPECT_TRUE(Shows(c.close));
+    for (const DeviceCase& other : kDeviceCases) {
+        if (other.method != c.method) {
+            EXPECT_FALSE(Shows(other.walk)) << "method " << other.method;
         }
     }
-    // Picking up the keyboard while the card is up turns it to the keyboard's controls.
+}
+
+INSTANTIATE_TEST_SUITE_P(GuideTest, CardDevice, ::testing::ValuesIn(kDeviceCases));
+
+TEST_F(GuideTest, CardTurnsToTheKeyboardOnceItIsPickedUp) {
+    bb_zump_KeyPadMouse = INPUT_POINTER;
+    OpenCourse(1);
+    Update();
+    ASSERT_TRUE(Shows(u"Hold the button and drag to walk."));
     Press(KEY_RIGHT);
     Update();
     Release(KEY_RIGHT);
     Update();
     EXPECT_TRUE(Shows(u"Walk with the arrow keys or W A S D."));
-    EXPECT_EQ(bb_zump_KeyPadMouse, 2) << "the game's own guess is left alone";
+    EXPECT_EQ(bb_zump_KeyPadMouse, INPUT_POINTER) << "the game's own guess is left alone";
 }
 
 TEST_F(GuideTest, CardFitsEveryWindowShape) {
@@ -154,52 +165,54 @@ TEST_F(GuideTest, CardFitsEveryWindowShape) {
     }
 }
 
-TEST_F(GuideTest, CardHoldsTheGolferUntilAFreshConfirm) {
-    struct Closer {
-        const char* what;
-        int key;  // 0: a click
-    };
-    const Closer closers[] = {{"Space", KEY_SPACE}, {"Enter", KEY_ENTER}, {"X", KEY_X}, {"click", 0}};
-    for (const Closer& closer : closers) {
-        SCOPED_TRACE(closer.what);
-        bbInit();
-        SetUp();
-        // The press that chose the course is still held: it must not close the card.
-        Press(KEY_SPACE);
-        OpenCourse(1);
-        for (int n = 0; n < 10; ++n) Update();
-        Release(KEY_SPACE);
-        ASSERT_EQ(bb_guide_HelpCard, 1);
-        // Walking does nothing while the card is up.
-        float gx = plr[21], gy = plr[22];
-        Press(KEY_RIGHT);
-        for (int n = 0; n < 20; ++n) Update();
-        Release(KEY_RIGHT);
-        EXPECT_EQ(plr[21], gx);
-        EXPECT_EQ(plr[22], gy);
+struct CloserCase {
+    const char* name;
+    int key;  // 0: a click
+};
+
+const CloserCase kCloserCases[] = {{"Space", KEY_SPACE}, {"Enter", KEY_ENTER}, {"X", KEY_X}, {"click", 0}};
+
+class CardCloser : public GuideTest, public ::testing::WithParamInterface<CloserCase> {};
+
+TEST_P(CardCloser, HoldsTheGolferUntilAFreshConfirm) {
+    const CloserCase& c = GetParam();
+    // The press that chose the course is still held: it must not close the card.
+    Press(KEY_SPACE);
+    OpenCourse(1);
+    for (int n = 0; n < 10; ++n) Update();
+    Release(KEY_SPACE);
+    ASSERT_EQ(bb_guide_HelpCard, 1);
+    // Walking does nothing while the card is up.
+    float gx = plr[PLR_GOLFER_X], gy = plr[PLR_GOLFER_Y];
+    Press(KEY_RIGHT);
+    for (int n = 0; n < 20; ++n) Update();
+    Release(KEY_RIGHT);
+    EXPECT_EQ(plr[PLR_GOLFER_X], gx);
+    EXPECT_EQ(plr[PLR_GOLFER_Y], gy);
+    Update();
+    if (c.key) {
+        Press(c.key);
         Update();
-        if (closer.key) {
-            Press(closer.key);
-            Update();
-            Release(closer.key);
-        } else {
-            MouseDown(700, 500);
-            Update();
-            MouseUp();
-        }
-        EXPECT_EQ(bb_guide_HelpCard, 0);
-        EXPECT_FALSE(Shows(u"How to play"));
-        EXPECT_EQ(plr[35], 0) << "the closing press starts no meter";
-        EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
+        Release(c.key);
+    } else {
+        MouseDown(700, 500);
+        Update();
+        MouseUp();
     }
+    EXPECT_EQ(bb_guide_HelpCard, 0);
+    EXPECT_FALSE(Shows(u"How to play"));
+    EXPECT_EQ(plr[PLR_METER_ON], 0) << "the closing press starts no meter";
+    EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
     // Play goes on as ever: the golfer walks.
     Update();
-    float gx = plr[21];
+    gx = plr[PLR_GOLFER_X];
     Press(KEY_RIGHT);
     for (int n = 0; n < 5; ++n) Update();
     Release(KEY_RIGHT);
-    EXPECT_GT(plr[21], gx);
+    EXPECT_GT(plr[PLR_GOLFER_X], gx);
 }
+
+INSTANTIATE_TEST_SUITE_P(GuideTest, CardCloser, ::testing::ValuesIn(kCloserCases), CaseName<CloserCase>);
 
 TEST_F(GuideTest, PauseScreenLabelsItsButtonsAndReopensTheCard) {
     StartWithoutCard();
@@ -224,7 +237,7 @@ TEST_F(GuideTest, PauseScreenLabelsItsButtonsAndReopensTheCard) {
     // The entry reacts to a click as well.
     Tap(KEY_ESCAPE);
     for (int n = 0; n < 40; ++n) Update();
-    MouseDown(bb_zump_ZUMP_MenuPos[41] + 20, (float)bb_zump_jscrh / 2 + 200);
+    MouseDown(bb_zump_ZUMP_MenuPos[PAUSE_X] + 20, (float)bb_zump_jscrh / 2 + 200);
     Update();
     MouseUp();
     Update();
@@ -234,7 +247,7 @@ TEST_F(GuideTest, PauseScreenLabelsItsButtonsAndReopensTheCard) {
 
 TEST_F(GuideTest, FlagPointerWhileTheFlagIsOffScreen) {
     StartWithoutCard();
-    const float fx = PLAY_CELL * plr[11], fy = PLAY_CELL * plr[12] - 8 - PLAY_CELL;
+    const float fx = PLAY_CELL * plr[PLR_HOLE_X], fy = PLAY_CELL * plr[PLR_HOLE_Y] - 8 - PLAY_CELL;
     // Looking at the flag: no pointer to it (the hole's own flag alone).
     LookAt(fx, fy);
     Update();
@@ -282,16 +295,16 @@ TEST_F(GuideTest, FlagPointerWhileTheFlagIsOffScreen) {
     Tap(KEY_ESCAPE);
     EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
     EXPECT_FALSE(Pointers().empty());
-    plr[67] = 1;
-    plr[54] = PLAY_MISSED;
+    plr[PLR_HOLE_END] = 1;
+    plr[PLR_THWACKS_USED] = PLAY_MISSED;
     Update();
     EXPECT_TRUE(Pointers().empty()) << "hole ending";
 }
 
 TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
     StartWithoutCard();
-    const float bx = plr[8], by = plr[9] - 8;
-    const float fx = PLAY_CELL * plr[11], fy = PLAY_CELL * plr[12] - 8 - PLAY_CELL;
+    const float bx = plr[PLR_BALL_PX], by = plr[PLR_BALL_PY] - 8;
+    const float fx = PLAY_CELL * plr[PLR_HOLE_X], fy = PLAY_CELL * plr[PLR_HOLE_Y] - 8 - PLAY_CELL;
     // Ball and flag both in view: nothing.
     LookAt(bx, by);
     Update();
@@ -313,7 +326,7 @@ TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
     // In view but under a tree two rows below: the ball over everything and
     // the dart coming down on it.
     LookAt(bx, by);
-    int x = (int)std::floor(plr[1] + 0.5f), y = (int)std::ceil(plr[2]) + 2;
+    int x = (int)std::floor(plr[PLR_BALL_X] + 0.5f), y = (int)std::ceil(plr[PLR_BALL_Y]) + 2;
     bb_zump_grid[bb_world_Cell(x, y)] = 21;
     Update();
     EXPECT_TRUE(bb_guide_BallHidden());
@@ -322,51 +335,60 @@ TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
     for (const float* d : darts)
         if (d[6] == 180) dart = d;
     ASSERT_NE(dart, nullptr);
-    EXPECT_NEAR(dart[11], plr[8] - bb_zump_scrx, 0.01f);
-    EXPECT_NEAR(dart[12], plr[9] - bb_zump_scry - 8 - 34, 0.01f);
+    EXPECT_NEAR(dart[11], plr[PLR_BALL_PX] - bb_zump_scrx, 0.01f);
+    EXPECT_NEAR(dart[12], plr[PLR_BALL_PY] - bb_zump_scry - 8 - 34, 0.01f);
     const float* top = Frames(1, FRAME_BALL).back();
     EXPECT_LT(IndexOf(top), IndexOf(dart));
     EXPECT_GT(IndexOf(top), IndexOf(Frames(PLAY_IMG_BUTTON, 0).back()));
 
     // A tree in the ball's own row or above it does not hide it.
     bb_zump_grid[bb_world_Cell(x, y)] = 0;
-    bb_zump_grid[bb_world_Cell(x, (int)std::floor(plr[2]) - 1)] = 21;
+    bb_zump_grid[bb_world_Cell(x, (int)std::floor(plr[PLR_BALL_Y]) - 1)] = 21;
     Update();
     EXPECT_FALSE(bb_guide_BallHidden());
 }
 
-TEST_F(GuideTest, ProfileStaysByteForByteWhateverTheHelpsDid) {
-    for (int games : {0, 4}) {
-        SCOPED_TRACE(games);
-        // A profile as the design saves it, after a few games or none.
-        bbInit();
+// A profile as the design saves it, after a few games or none, stored
+// before the game is created and loads it.
+class DesignProfile : public GuideTest, public ::testing::WithParamInterface<int> {
+protected:
+    String design;
+
+    void SetUp() override {
+        ShellTest::SetUp();
         bb_zump_ZUMP_GameNum = 525;
         bb_zump_SetDefaults();
-        bb_zump_ZUMP_Set[5] = games;
-        for (int g = 1; g <= 9; ++g) bb_zump_ZUMP_Score[20 * g] = 10 * g;
+        bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = GetParam();
+        for (int g = 1; g <= 9; ++g) bb_zump_ZUMP_Score[SCORE_ROW * g + SCORE_BEST] = 10 * g;
         bb_zump_ZUMP_UserIDA = 20261212;
         bb_zump_ZUMP_UserIDB = 123456789;
         bb_zump_Save();
-        const String design = host.state;
-        SetUp();  // creation loads the profile
-        // Every help once: the card (for a new profile) or the pause screen's
-        // way back to it, the flag pointer and the ball pointer.
-        OpenCourse(2);
-        Update();
-        EXPECT_EQ(bb_guide_HelpCard, games == 0 ? 1 : 0);
-        Tap(KEY_SPACE);
-        Tap(KEY_ESCAPE);
-        for (int n = 0; n < 40; ++n) Update();
-        Tap(KEY_I);
-        Update();
-        Tap(KEY_SPACE);
-        EXPECT_EQ(bb_guide_HelpCard, 0);
-        LookAt(plr[8] + 3000, plr[9] + 3000);
-        Update();
-        EXPECT_EQ(Pointers().size(), 2u);
-        bb_zump_Save();
-        EXPECT_EQ(host.state, design);
+        design = host.state;
+        CreateGame();
     }
+};
+
+TEST_P(DesignProfile, StaysByteForByteWhateverTheHelpsDid) {
+    const int games = GetParam();
+    // Every help once: the card (for a new profile) or the pause screen's
+    // way back to it, the flag pointer and the ball pointer.
+    OpenCourse(2);
+    Update();
+    EXPECT_EQ(bb_guide_HelpCard, games == 0 ? 1 : 0);
+    Tap(KEY_SPACE);
+    Tap(KEY_ESCAPE);
+    for (int n = 0; n < 40; ++n) Update();
+    Tap(KEY_I);
+    Update();
+    Tap(KEY_SPACE);
+    EXPECT_EQ(bb_guide_HelpCard, 0);
+    LookAt(plr[PLR_BALL_PX] + 3000, plr[PLR_BALL_PY] + 3000);
+    Update();
+    EXPECT_EQ(Pointers().size(), 2u);
+    bb_zump_Save();
+    EXPECT_EQ(host.state, design);
 }
+
+INSTANTIATE_TEST_SUITE_P(GuideTest, DesignProfile, ::testing::Values(0, 4));
 
 }  // namespace

@@ -2,68 +2,41 @@
 // on the main page and the course page, the latch that makes a held press act
 // once, choosing a course, the curtains, and Quit.
 #include "shell_test_host.h"
+#include "support/case_name.h"
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "host/host_codes.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_text.h"
 #include "startup.h"
 
 namespace {
 
-// A host with one joystick in port 0 whose buttons the test holds.
-class PadHost : public ShellTestHost {
-public:
-    bool pad[32] = {};
-    bool PollJoystick(int port, float joyx[2], float joyy[2], float joyz[2], bool buttons[32]) override {
-        if (port != 0) return false;
-        for (int i = 0; i < 2; ++i) joyx[i] = joyy[i] = joyz[i] = 0;
-        for (int b = 0; b < 32; ++b) buttons[b] = pad[b];
-        return true;
-    }
-};
-
 const float kPixelsPerUnit = 0.8f;  // a 640 x 480 window shows 800 x 600 units
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public ShellTest {
 protected:
-    PadHost host;
-    RecordingGraphics graphics;
-    c_InputDevice* input = nullptr;
     c_MyGame* game = nullptr;
 
     // The game just past its loading screen, on the main page, with a font
-    // and the icon sheet in place and the 800 x 600 virtual screen of a
-    // 640 x 480 window.
+    // and the icon sheet in place, the 800 x 600 virtual screen of a
+    // 640 x 480 window, and a pad in port 0.
     void SetUp() override {
-        FreeAll();
-        bbInit();
-        bb_graphics_SetGraphicsDevice(&graphics);
-        input = (new c_InputDevice())->m_new();
-        bb_input_SetInputDevice(input);
-        bb_app_ValidateDeviceWindow(false);
+        ShellTest::SetUp();
+        host.padPlugged = true;
         game = (new c_MyGame())->m_new();
+        app = game;
         game->p_OnCreate();
         bb_zump_FitScreen(640, 480);
-        PutImage(99, 128, 64);
-        PutImage(90, 16, 128);
-        bb_zump_ZUMP_Font = 99;
+        PutImage(IMG_FONT, 128, 64);
+        PutImage(IMG_ICONS, 16, 128);
+        bb_zump_ZUMP_Font = IMG_FONT;
         bb_zump_ZUMP_Loader = 0;
         Update();  // creation locked every input; this update sees them released
     }
-
-    void TearDown() override { FreeAll(); }
-    // A test may start over by calling SetUp again: what the earlier start
-    // made is freed first.
-    void FreeAll() {
-        c_App* app = game;
-        FreeTestGame(host, app, input);
-        game = nullptr;
-    }
-
-    static void PutImage(int slot, int frames, int frameW) { PutTestImage(slot, frames, frameW); }
 
     void Update() {
         input->p_BeginUpdate();
@@ -126,7 +99,7 @@ protected:
 
     void OpenCourses() {
         Tap(KEY_ENTER);
-        ASSERT_EQ(Menu()[0], 2);
+        ASSERT_EQ(Menu()[MENU_PAGE], 2);
     }
 };
 
@@ -148,27 +121,27 @@ TEST_F(MenuTest, MainPageShowsItsEntriesAndTheSelection) {
 
 TEST_F(MenuTest, KeysMoveTheSelectionOncePerPressWithinTheEntries) {
     Tap(KEY_UP);
-    EXPECT_EQ(Menu()[1], 0) << "nothing above the first entry";
+    EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 0) << "nothing above the first entry";
 
     // Held down: one step, however long it is held.
     input->p_KeyEvent(c_BBGameEvent::KeyDown, KEY_DOWN);
     for (int i = 0; i < 10; ++i) Update();
-    EXPECT_EQ(Menu()[1], 1);
-    EXPECT_EQ(bb_zump_kdis[0], 1);
+    EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 1);
+    EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1);
     input->p_KeyEvent(c_BBGameEvent::KeyUp, KEY_DOWN);
     Update();
-    EXPECT_EQ(bb_zump_kdis[0], 0) << "the latch frees once everything is released";
+    EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 0) << "the latch frees once everything is released";
 
     for (int i = 0; i < 6; ++i) Tap(KEY_DOWN);
-    EXPECT_EQ(Menu()[1], 4) << "stops at Quit";
+    EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 4) << "stops at Quit";
     Tap(KEY_UP);
-    EXPECT_EQ(Menu()[1], 3);
+    EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 3);
 }
 
 TEST_F(MenuTest, WithoutQuitThePageHasFourEntriesFortyUnitsLower) {
     bb_zump_HasQuit = 0;
     for (int i = 0; i < 6; ++i) Tap(KEY_DOWN);
-    EXPECT_EQ(Menu()[1], 3) << "stops at Credits";
+    EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 3) << "stops at Credits";
     EXPECT_EQ(Glyphs().find(u"Quit"), std::u16string::npos);
     // The first glyph drawn is the "S" of "Start Game", centred 40 lower.
     const float* first = Records(1)[0];
@@ -185,25 +158,28 @@ struct Activation {
     int page, coursesOpened, overlay, optionsLine;
 };
 
-TEST_F(MenuTest, EachEntryPerformsItsAction) {
-    const Activation cases[] = {
-        {0, 2, 1, 0, -1},   // Start Game: course page
-        {1, 1, 0, 3, 0},    // Name: name entry from its first line
-        {2, 1, 0, 1, 128},  // Options
-        {3, 1, 0, 2, -1},   // Credits
-    };
-    for (const Activation& c : cases) {
-        SetUp();
-        Menu()[47] = -1;
-        for (int i = 0; i < c.entry; ++i) Tap(KEY_DOWN);
-        Tap(KEY_ENTER);
-        EXPECT_EQ(Menu()[0], c.page) << "entry " << c.entry;
-        EXPECT_EQ(Menu()[3], c.coursesOpened) << "entry " << c.entry;
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, c.overlay) << "entry " << c.entry;
-        EXPECT_EQ(Menu()[47], c.optionsLine) << "entry " << c.entry;
-        EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
-    }
+const Activation kMainEntryCases[] = {
+    {0, 2, 1, 0, -1},   // Start Game: course page
+    {1, 1, 0, 3, 0},    // Name: name entry from its first line
+    {2, 1, 0, 1, 128},  // Options
+    {3, 1, 0, 2, -1},   // Credits
+};
+
+class MainEntry : public MenuTest, public ::testing::WithParamInterface<Activation> {};
+
+TEST_P(MainEntry, PerformsItsAction) {
+    const Activation& c = GetParam();
+    Menu()[OPT_TARGET] = -1;  // the slot name entry keeps its cursor in
+    for (int i = 0; i < c.entry; ++i) Tap(KEY_DOWN);
+    Tap(KEY_ENTER);
+    EXPECT_EQ(Menu()[MENU_PAGE], c.page) << "entry " << c.entry;
+    EXPECT_EQ(Menu()[MENU_COURSES_OPENED], c.coursesOpened) << "entry " << c.entry;
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, c.overlay) << "entry " << c.entry;
+    EXPECT_EQ(Menu()[OPT_TARGET], c.optionsLine) << "entry " << c.entry;
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
 }
+
+INSTANTIATE_TEST_SUITE_P(MenuTest, MainEntry, ::testing::ValuesIn(kMainEntryCases));
 
 TEST_F(MenuTest, QuitEndsTheProgramWithTheEmptyError) {
     for (int i = 0; i < 4; ++i) Tap(KEY_DOWN);
@@ -215,7 +191,7 @@ TEST_F(MenuTest, QuitEndsTheProgramWithTheEmptyError) {
         EXPECT_TRUE(error.message.empty());
     }
     // Reaching the host, that error ends the process with exit code 0.
-    bb_zump_kdis[0] = 0;
+    bb_zump_kdis[KDIS_MENU] = 0;
     EXPECT_EXIT(
         {
             try {
@@ -229,45 +205,45 @@ TEST_F(MenuTest, QuitEndsTheProgramWithTheEmptyError) {
 
 TEST_F(MenuTest, PointerSelectsFirstAndActivatesOnASecondTouch) {
     Touch(210, EntryY(2));
-    EXPECT_EQ(Menu()[1], 2);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 0) << "the first touch only selects";
+    EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 2);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE) << "the first touch only selects";
 
     // Holding the pointer on the selected entry acts once, after a release.
     input->p_MouseEvent(c_BBGameEvent::MouseDown, 0, 210 * kPixelsPerUnit, EntryY(3) * kPixelsPerUnit);
     Update();
-    EXPECT_EQ(Menu()[1], 3);
+    EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 3);
     for (int i = 0; i < 5; ++i) Update();
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
     input->p_MouseEvent(c_BBGameEvent::MouseUp, 0, 210 * kPixelsPerUnit, EntryY(3) * kPixelsPerUnit);
     Update();
     Touch(210, EntryY(3));
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 2);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_CREDITS);
+}
 
-    // Left of the text, or between two entries' boxes, is not a button.
-    SetUp();
+TEST_F(MenuTest, LeftOfTheTextOrBetweenTheBoxesIsNoButton) {
     Touch(190, EntryY(2));
     Touch(210, EntryY(2) + 18);
-    EXPECT_EQ(Menu()[1], 0);
+    EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 0);
 }
 
 TEST_F(MenuTest, PadWorksTheMenuAndStartsACourse) {
     // Joystick buttons: 0 select, 9 up, 11 down, 6 back.
     PadTap(11);
     PadTap(0);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 3) << "the name entry";
-    bb_zump_ZUMP_OptCred = 0;
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NAME) << "the name entry";
+    bb_zump_ZUMP_OptCred = OVERLAY_NONE;
     Update();  // the menu sees the pad released
     PadTap(9);
     PadTap(0);
-    ASSERT_EQ(Menu()[0], 2);
+    ASSERT_EQ(Menu()[MENU_PAGE], 2);
     PadTap(6);
-    EXPECT_EQ(Menu()[0], 1);
+    EXPECT_EQ(Menu()[MENU_PAGE], 1);
     PadTap(0);
     PadTap(11);
     host.pad[0] = true;
     Update();
     EXPECT_EQ(bb_zump_ZUMP_GameType, 2);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 11);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_START);
     EXPECT_EQ(bb_zump_KeyPadMouse, 1) << "chosen with a pad";
 }
 
@@ -275,13 +251,13 @@ TEST_F(MenuTest, CoursePageWrapsAroundTheNineCourses) {
     OpenCourses();
     EXPECT_EQ(Glyphs().substr(0, 31), u"9.BirdieHazard>1.EaglePastures2");
     Tap(KEY_UP);
-    EXPECT_EQ(Menu()[2], 8) << "up from the first course is the last";
+    EXPECT_EQ(Menu()[MENU_COURSE], 8) << "up from the first course is the last";
     Tap(KEY_DOWN);
     Tap(KEY_DOWN);
-    EXPECT_EQ(Menu()[2], 1);
+    EXPECT_EQ(Menu()[MENU_COURSE], 1);
     for (int i = 0; i < 8; ++i) Tap(KEY_DOWN);
-    EXPECT_EQ(Menu()[2], 0) << "down from the last course is the first";
-    EXPECT_EQ(Menu()[12], 9);
+    EXPECT_EQ(Menu()[MENU_COURSE], 0) << "down from the last course is the first";
+    EXPECT_EQ(Menu()[MENU_LIST_COUNT], 9);
     EXPECT_EQ(bb_zump_ZUMP_Levels, 9);
 }
 
@@ -291,58 +267,64 @@ TEST_F(MenuTest, ChoosingACourseStartsTheGameOnIt) {
     input->p_KeyEvent(c_BBGameEvent::KeyDown, KEY_ENTER);
     Update();
     EXPECT_EQ(bb_zump_ZUMP_GameType, 6);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 11);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_START);
     EXPECT_EQ(bb_zump_KeyPadMouse, 0) << "chosen on the keyboard";
     Update();
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 10) << "the game starts in the next update";
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_PLAY) << "the game starts in the next update";
     EXPECT_EQ(game->m_hole, 1);
-    EXPECT_EQ(Menu()[10], -64) << "the title will drop in again";
+    EXPECT_EQ(Menu()[MENU_TITLE_SLIDE], -64) << "the title will drop in again";
 }
 
 TEST_F(MenuTest, TouchingAnotherCourseOnlyBringsItToTheMiddle) {
     OpenCourses();
     Touch(210, kRowY[2]);
-    EXPECT_EQ(Menu()[2], 1);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 0);
+    EXPECT_EQ(Menu()[MENU_COURSE], 1);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
     Touch(210, kRowY[0]);
-    EXPECT_EQ(Menu()[2], 0);
+    EXPECT_EQ(Menu()[MENU_COURSE], 0);
     Touch(210, kRowY[0]);
-    EXPECT_EQ(Menu()[2], 8);
+    EXPECT_EQ(Menu()[MENU_COURSE], 8);
 
     input->p_MouseEvent(c_BBGameEvent::MouseDown, 0, 210 * kPixelsPerUnit, kRowY[1] * kPixelsPerUnit);
     Update();
     EXPECT_EQ(bb_zump_ZUMP_GameType, 9);
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 11);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_START);
     EXPECT_EQ(bb_zump_KeyPadMouse, 2) << "chosen with the pointer";
 }
 
-TEST_F(MenuTest, EveryBackControlReturnsToTheMainPage) {
-    struct Back {
-        const char* what;
-        int key;
-        float x, y;  // a touch when key is 0
-    };
-    const Back cases[] = {
-        {"escape", KEY_ESCAPE, 0, 0},
-        {"button 1", KEY_X, 0, 0},
-        {"button 2", KEY_C, 0, 0},
-        {"back icon", 0, 10, 120},
-    };
-    for (const Back& c : cases) {
-        SetUp();
-        OpenCourses();
-        if (c.key)
-            Tap(c.key);
-        else
-            Touch(c.x, c.y);
-        EXPECT_EQ(Menu()[0], 1) << c.what;
-        EXPECT_EQ(bb_zump_ZUMP_GameMode, 0) << c.what;
-    }
-    // Outside the icon's 128-unit square nothing happens.
-    SetUp();
+struct BackCase {
+    const char* name;
+    int key;
+    float x, y;  // a touch when key is 0
+};
+
+const BackCase kBackCases[] = {
+    {"escape", KEY_ESCAPE, 0, 0},
+    {"button 1", KEY_X, 0, 0},
+    {"button 2", KEY_C, 0, 0},
+    {"back icon", 0, 10, 120},
+};
+
+class BackControl : public MenuTest, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackControl, ReturnsToTheMainPage) {
+    const BackCase& c = GetParam();
+    OpenCourses();
+    if (c.key)
+        Tap(c.key);
+    else
+        Touch(c.x, c.y);
+    EXPECT_EQ(Menu()[MENU_PAGE], MENU_PAGE_MAIN) << c.name;
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuTest, BackControl, ::testing::ValuesIn(kBackCases), CaseName<BackCase>);
+
+TEST_F(MenuTest, OutsideTheBackIconNothingHappens) {
+    // Outside the icon's 128-unit square the course page stays.
     OpenCourses();
     Touch(130, 64);
-    EXPECT_EQ(Menu()[0], 2);
+    EXPECT_EQ(Menu()[MENU_PAGE], MENU_PAGE_COURSES);
 }
 
 TEST_F(MenuTest, AnEmptyListShowsNoRowsAndChoosesNothing) {
@@ -352,8 +334,8 @@ TEST_F(MenuTest, AnEmptyListShowsNoRowsAndChoosesNothing) {
     bb_zump_UpdateWorld();
     EXPECT_EQ(game->p_Menu_Basic(Array<String>()), -1);
     input->p_EndUpdate();
-    EXPECT_EQ(Menu()[12], 0);
-    EXPECT_EQ(Menu()[2], 0);
+    EXPECT_EQ(Menu()[MENU_LIST_COUNT], 0);
+    EXPECT_EQ(Menu()[MENU_COURSE], 0);
     EXPECT_TRUE(Glyphs().empty());
 }
 
@@ -364,20 +346,20 @@ TEST_F(MenuTest, WithoutAFontKeysStillWorkButNothingCanBeTouched) {
     Touch(210, EntryY(2));
     Touch(210, EntryY(0));
     Touch(201, EntryY(0));
-    EXPECT_EQ(Menu()[1], 0);
-    EXPECT_EQ(Menu()[0], 1);
+    EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 0);
+    EXPECT_EQ(Menu()[MENU_PAGE], 1);
     Tap(KEY_ENTER);
-    EXPECT_EQ(Menu()[0], 2);
+    EXPECT_EQ(Menu()[MENU_PAGE], 2);
     input->p_KeyEvent(c_BBGameEvent::KeyDown, KEY_ENTER);
     Update();
-    EXPECT_EQ(bb_zump_ZUMP_GameMode, 11);
+    EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_START);
     EXPECT_EQ(bb_zump_ZUMP_GameType, 1);
 }
 
 TEST_F(MenuTest, CurtainsPartOnTheCoursePageAndCloseOnTheMainPage) {
-    EXPECT_EQ(Menu()[5], 800 - 64) << "the game starts with the curtains almost open";
+    EXPECT_EQ(Menu()[MENU_CURTAIN], 800 - 64) << "the game starts with the curtains almost open";
     for (int i = 0; i < 30; ++i) Update();
-    EXPECT_EQ(Menu()[5], 0) << "closed on the main page";
+    EXPECT_EQ(Menu()[MENU_CURTAIN], 0) << "closed on the main page";
     auto curtainX = [] { return Records(4).at(0)[11]; };
     // The local board (sheet 82) rides with the curtains.
     auto boardX = [] { return Images(82).at(0)[11]; };
@@ -386,9 +368,9 @@ TEST_F(MenuTest, CurtainsPartOnTheCoursePageAndCloseOnTheMainPage) {
     EXPECT_FLOAT_EQ(Images(82)[0][12], 600 - 190);
 
     OpenCourses();  // the page opens in the first update and shows in the second
-    EXPECT_EQ(Menu()[5], 32);
+    EXPECT_EQ(Menu()[MENU_CURTAIN], 32);
     for (int i = 0; i < 30; ++i) Update();
-    EXPECT_EQ(Menu()[5], 800) << "fully open, clamped to the screen width";
+    EXPECT_EQ(Menu()[MENU_CURTAIN], 800) << "fully open, clamped to the screen width";
     // Drawn before the clamp: the open curtain sits a further 64 units out.
     EXPECT_FLOAT_EQ(curtainX(), -2 * 832 - 124);
     EXPECT_FLOAT_EQ(boardX(), 800) << "centred on the right edge once open";
@@ -400,26 +382,26 @@ TEST_F(MenuTest, CurtainsPartOnTheCoursePageAndCloseOnTheMainPage) {
     EXPECT_FLOAT_EQ(halves[1][2], 50);
 
     Tap(KEY_ESCAPE);  // the main page is back in the same update
-    EXPECT_EQ(Menu()[5], 800 - 32);
+    EXPECT_EQ(Menu()[MENU_CURTAIN], 800 - 32);
     for (int i = 0; i < 30; ++i) Update();
-    EXPECT_EQ(Menu()[5], 0);
+    EXPECT_EQ(Menu()[MENU_CURTAIN], 0);
 }
 
 TEST_F(MenuTest, BackdropAndTitleDropInWhileTheCounterClimbs) {
     // Leaving the menu resets the counter; back in the menu it climbs by 4.
-    bb_zump_ZUMP_GameMode = 1;
+    bb_zump_ZUMP_GameMode = MODE_RECORD;
     Update();
-    ASSERT_EQ(bb_zump_ZUMP_GameMode, 0);
-    ASSERT_EQ(Menu()[10], -64);
+    ASSERT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
+    ASSERT_EQ(Menu()[MENU_TITLE_SLIDE], -64);
     Update();
-    EXPECT_EQ(Menu()[10], -60);
+    EXPECT_EQ(Menu()[MENU_TITLE_SLIDE], -60);
     ASSERT_EQ(Images(68).size(), 1u);
     EXPECT_FLOAT_EQ(Images(68)[0][12], 300 - 204 * 8);
     EXPECT_FLOAT_EQ(Images(68)[0][4], 0.85f);
     EXPECT_FLOAT_EQ(Images(69)[0][12], (16 - 164) * 8);
 
     for (int i = 0; i < 60; ++i) Update();
-    EXPECT_EQ(Menu()[10], 140);
+    EXPECT_EQ(Menu()[MENU_TITLE_SLIDE], 140);
     EXPECT_FLOAT_EQ(Images(68)[0][12], 300);
     EXPECT_FLOAT_EQ(Images(69)[0][11], 400);
     EXPECT_FLOAT_EQ(Images(69)[0][12], 128);
@@ -429,8 +411,8 @@ TEST_F(MenuTest, BackdropAndTitleDropInWhileTheCounterClimbs) {
     ASSERT_FALSE(icons.empty());
     EXPECT_FLOAT_EQ(icons.back()[13], 10);
     EXPECT_FLOAT_EQ(icons.back()[11], 736);
-    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[15], 80);
-    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[16], 140);
+    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED], 80);
+    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN], 140);
 }
 
 }  // namespace

@@ -59,14 +59,14 @@ protected:
         ScreenTest::SetUp();
         bb_zump_Load();  // a fresh profile: "Name" and spaces
         // Opened as the main menu opens it, then settled with nothing held.
-        bb_zump_ZUMP_OptCred = 3;
-        bb_zump_ZUMP_MenuPos[47] = 0;
+        bb_zump_ZUMP_OptCred = OVERLAY_NAME;
+        bb_zump_ZUMP_MenuPos[NAME_CURSOR] = 0;
         bb_zump_LockKeys();
         Run(1);
     }
     void Run(int n) { Steps(bb_zump_EnterName, n); }
     void Tap(int key) { ScreenTest::Tap(bb_zump_EnterName, key); }
-    static int Cursor() { return bb_zump_ZUMP_MenuPos[47]; }
+    static int Cursor() { return bb_zump_ZUMP_MenuPos[NAME_CURSOR]; }
     static int& Box(int i) { return bb_zump_ZUMP_Username[i]; }
     static float BoxX(int i) { return (float)(bb_zump_jscrw / 2 - 192 + 32 * i); }
     static float Cy() { return (float)(bb_zump_jscrh / 2); }
@@ -85,7 +85,7 @@ TEST_F(NameEntryTest, HoldingUpOrDownRepeatsAtOneThirtyOneFortySixThenEveryTwo) 
                           {"upper arrow", 0, -60, Code(u'A')}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        bb_zump_ZUMP_MenuPos[47] = 5;
+        bb_zump_ZUMP_MenuPos[NAME_CURSOR] = 5;
         Box(5) = 0;
         Run(1);
         if (c.key)
@@ -127,7 +127,7 @@ TEST_F(NameEntryTest, CursorMovesOncePerPressAndWraps) {
         {3, KEY_RIGHT, 4}, {3, KEY_LEFT, 2}, {12, KEY_RIGHT, 0}, {0, KEY_LEFT, 12}, {12, KEY_SPACE, 12},
     };
     for (const Case& c : cases) {
-        bb_zump_ZUMP_MenuPos[47] = c.from;
+        bb_zump_ZUMP_MenuPos[NAME_CURSOR] = c.from;
         Press(c.key);
         Run(10);
         Release(c.key);
@@ -149,11 +149,11 @@ TEST_F(NameEntryTest, AdvanceCarriesTheLetterOntoAnEmptyBoxOnly) {
 }
 
 TEST_F(NameEntryTest, DeleteClearsTheBoxAndStepsBack) {
-    bb_zump_ZUMP_MenuPos[47] = 2;
+    bb_zump_ZUMP_MenuPos[NAME_CURSOR] = 2;
     Tap('X');
     EXPECT_EQ(Box(2), 0);
     EXPECT_EQ(Cursor(), 1);
-    bb_zump_ZUMP_MenuPos[47] = 0;
+    bb_zump_ZUMP_MenuPos[NAME_CURSOR] = 0;
     Tap('X');
     EXPECT_EQ(Box(0), 0);
     EXPECT_EQ(Cursor(), 0);
@@ -173,9 +173,9 @@ TEST_F(NameEntryTest, FinishingSendsTheNameAndSaves) {
     const Case cases[] = {{"Enter", KEY_ENTER}, {"button 3", 'V'}, {"back", KEY_ESCAPE}, {"finish button", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        bb_zump_ZUMP_OptCred = 3;
+        bb_zump_ZUMP_OptCred = OVERLAY_NAME;
         bb_zump_ZUMP_ForceSend = 0;
-        bb_zump_ZUMP_MenuPos[47] = 4;
+        bb_zump_ZUMP_MenuPos[NAME_CURSOR] = 4;
         host.state.clear();
         Box(0) = Code(u'Z');
         Run(1);
@@ -184,10 +184,10 @@ TEST_F(NameEntryTest, FinishingSendsTheNameAndSaves) {
         else
             PointerDown(48, 38);
         Run(1);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
         EXPECT_EQ(bb_zump_ZUMP_ForceSend, 1);
         EXPECT_EQ(Cursor(), 4) << "finishing does not advance";
-        EXPECT_EQ(bb_zump_kdis[0], 1);
+        EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1);
         EXPECT_EQ(bb_zump_MyName().substr(0, 4), u"Zame");
         ASSERT_FALSE(host.state.empty());
         // The first name code follows the 201 settings and check A.
@@ -210,14 +210,14 @@ TEST_F(NameEntryTest, APressHeldFromOpeningDoesNotFinish) {
     };
     for (const Case& c : {Case{"Enter", KEY_ENTER}, Case{"finish button", 0}}) {
         SCOPED_TRACE(c.how);
-        bb_zump_ZUMP_OptCred = 3;
+        bb_zump_ZUMP_OptCred = OVERLAY_NAME;
         if (c.key)
             Press(c.key);
         else
             PointerDown(48, 38);
         bb_zump_LockKeys();  // the menu opened the screen on this press
         Run(5);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 3);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NAME);
         if (c.key)
             Release(c.key);
         else
@@ -227,7 +227,7 @@ TEST_F(NameEntryTest, APressHeldFromOpeningDoesNotFinish) {
 }
 
 TEST_F(NameEntryTest, ShowsTheNameInItsBoxesAndTheArrowsOnTheCursor) {
-    bb_zump_ZUMP_MenuPos[47] = 2;
+    bb_zump_ZUMP_MenuPos[NAME_CURSOR] = 2;
     Run(1);
     std::u16string boxes;
     for (int i = 0; i < 13; ++i) {
@@ -264,7 +264,7 @@ TEST_F(NameEntryTest, FinishIconAlternatesAndTheInputMethodIsKept) {
 }
 
 TEST_F(NameEntryTest, ACursorLeftOutOfRangeStartsAtTheFirstBox) {
-    bb_zump_ZUMP_MenuPos[47] = 128;  // the options screen's scroll target shares the slot
+    bb_zump_ZUMP_MenuPos[OPT_TARGET] = 128;  // the options screen's scroll target shares the cursor's slot
     Press(KEY_UP);
     Run(1);
     EXPECT_EQ(Cursor(), 0);

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <string>
 
-#include "game/flow_globals.h"
 #include "game/guide.h"
 #include "game/mygame.h"
 #include "game/play.h"
 #include "game/world.h"
 #include "host/host_codes.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_text.h"
 #include "shell_test_host.h"
 
@@ -25,6 +26,11 @@ protected:
 
     void SetUp() override {
         ShellTest::SetUp();
+        CreateGame();
+    }
+
+    // The game created over whatever profile the host holds, as after loading.
+    void CreateGame() {
         game = (new c_MyGame())->m_new();
         app = game;
         game->p_OnCreate();
@@ -55,14 +61,17 @@ protected:
     // (tests/guide_test.cpp covers the card).
     void StartCourse(int course) {
         bb_zump_ZUMP_GameType = course;
-        bb_zump_ZUMP_GameMode = 11;
+        bb_zump_ZUMP_GameMode = MODE_START;
         Update();
         bb_guide_HelpCard = 0;
     }
 
-    float BallDistance2(float x, float y) const { return (plr[1] - x) * (plr[1] - x) + (plr[2] - y) * (plr[2] - y); }
+    float BallDistance2(float x, float y) const {
+        return (plr[PLR_BALL_X] - x) * (plr[PLR_BALL_X] - x) + (plr[PLR_BALL_Y] - y) * (plr[PLR_BALL_Y] - y);
+    }
     float GolferDistance2() const {
-        return (plr[22] - plr[2]) * (plr[22] - plr[2]) + (plr[21] - plr[1]) * (plr[21] - plr[1]);
+        return (plr[PLR_GOLFER_Y] - plr[PLR_BALL_Y]) * (plr[PLR_GOLFER_Y] - plr[PLR_BALL_Y]) +
+               (plr[PLR_GOLFER_X] - plr[PLR_BALL_X]) * (plr[PLR_GOLFER_X] - plr[PLR_BALL_X]);
     }
 
     // Walks the golfer to (tx, ty) with the drag stick: the stick is set so
@@ -77,7 +86,7 @@ protected:
             dragging = true;
         }
         for (int n = 0; n < limit; ++n) {
-            float ex = tx - plr[21], ey = ty - plr[22];
+            float ex = tx - plr[PLR_GOLFER_X], ey = ty - plr[PLR_GOLFER_Y];
             if (std::fabs(ex) < 0.002f && std::fabs(ey) < 0.002f) break;
             float step = GolferDistance2() < PLAY_NEAR ? 0.025f : 0.15f;
             float gx = std::round(std::fmax(-1.0f, std::fmin(1.0f, ex / step)) * 64);
@@ -89,15 +98,15 @@ protected:
         MouseUp();
         dragging = false;
         Update();
-        return std::fabs(tx - plr[21]) < 0.01f && std::fabs(ty - plr[22]) < 0.01f;
+        return std::fabs(tx - plr[PLR_GOLFER_X]) < 0.01f && std::fabs(ty - plr[PLR_GOLFER_Y]) < 0.01f;
     }
 
     // Stands behind the ball so that the shot goes towards (hx, hy).
     bool AimAt(float hx, float hy, float reach = 1.6f) {
-        float dx = hx - plr[1], dy = hy - plr[2];
+        float dx = hx - plr[PLR_BALL_X], dy = hy - plr[PLR_BALL_Y];
         float len = std::sqrt(dx * dx + dy * dy);
         if (len <= 0) return true;
-        return WalkTo(plr[1] - dx / len * reach, plr[2] - 0.25f - dy / len * reach);
+        return WalkTo(plr[PLR_BALL_X] - dx / len * reach, plr[PLR_BALL_Y] - 0.25f - dy / len * reach);
     }
 
     // The first press starts the meter, a release, then the second press on
@@ -107,7 +116,7 @@ protected:
         Update();
         Release(KEY_SPACE);
         Update();
-        for (int n = 0; n < 60 && std::fmod(plr[36] + 1.5f, 60.0f) != meter; ++n) Update();
+        for (int n = 0; n < 60 && std::fmod(plr[PLR_METER] + 1.5f, 60.0f) != meter; ++n) Update();
         Press(KEY_SPACE);
         Update();
         Release(KEY_SPACE);
@@ -127,7 +136,7 @@ protected:
     // `distance` cells away.
     float MeterFor(float distance) const {
         static const float kDivisor[4] = {1.75f, 1, 1.2f, 2.5f};
-        int terrain = (int)plr[41];
+        int terrain = (int)plr[PLR_TERRAIN];
         float best = 0, bestError = 1e9f;
         for (float m = 0; m < 60; m += 1.5f) {
             float error = std::fabs(Carry((m * 0.25f + 4) / kDivisor[terrain]) - distance);
@@ -137,7 +146,7 @@ protected:
     }
 
     void WaitForRest(int limit = 2000) {
-        for (int n = 0; n < limit && plr[4] != 0 && plr[67] == 0; ++n) Update();
+        for (int n = 0; n < limit && plr[PLR_BALL_SPEED] != 0 && plr[PLR_HOLE_END] == 0; ++n) Update();
     }
 
     // Plays the current hole until it ends (holed or out of thwacks):
@@ -146,10 +155,10 @@ protected:
     int PlayHole() {
         int thwacks = 0;
         int hole = game->m_hole;
-        while (plr[67] == 0 && game->m_hole == hole && thwacks < 20) {
+        while (plr[PLR_HOLE_END] == 0 && game->m_hole == hole && thwacks < 20) {
             WaitForRest();
-            if (plr[67] != 0) break;
-            float hx = plr[11], hy = plr[12];
+            if (plr[PLR_HOLE_END] != 0) break;
+            float hx = plr[PLR_HOLE_X], hy = plr[PLR_HOLE_Y];
             AimAt(hx, hy);
             Update();  // the terrain under the ball is sampled with the golfer near
             float d = std::sqrt(BallDistance2(hx, hy));

@@ -3,6 +3,7 @@
 // head-up display.
 #include "play_fixture.h"
 #include "startup.h"
+#include "shell/zump_trig.h"
 
 #include <vector>
 
@@ -32,27 +33,29 @@ struct LookCase {
     int background;
 };
 
-TEST_F(RenderTest, CourseLookChoosesTileSetAndBackground) {
-    const LookCase cases[] = {{1, 1, 0}, {2, 1, 0}, {3, 4, 3}, {4, 3, 2}, {5, 1, 0},
-                              {6, 1, 0}, {7, 4, 3}, {8, 3, 2}, {9, 1, 0}};
-    for (const LookCase& c : cases) {
-        SCOPED_TRACE(c.course);
-        bbInit();
-        SetUp();
-        StartCourse(c.course);
-        Update();
-        // Nine background copies first, then the world from the course's tile set.
-        for (int n = 0; n < 9; ++n) {
-            EXPECT_EQ(Committed(n)[10], PLAY_IMG_BACKGROUND);
-            EXPECT_EQ(Committed(n)[13], c.background);
-        }
-        EXPECT_FALSE(Images(c.tiles).empty());
-        for (int other : {1, 3, 4})
-            if (other != c.tiles) {
-                EXPECT_TRUE(Images(other).empty()) << other;
-            }
+const LookCase kCourseLookCases[] = {{1, 1, 0}, {2, 1, 0}, {3, 4, 3}, {4, 3, 2}, {5, 1, 0},
+                                     {6, 1, 0}, {7, 4, 3}, {8, 3, 2}, {9, 1, 0}};
+
+class CourseLook : public RenderTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(CourseLook, ChoosesTileSetAndBackground) {
+    const LookCase& c = GetParam();
+    SCOPED_TRACE(c.course);
+    StartCourse(c.course);
+    Update();
+    // Nine background copies first, then the world from the course's tile set.
+    for (int n = 0; n < 9; ++n) {
+        EXPECT_EQ(Committed(n)[10], IMG_BACKDROP);
+        EXPECT_EQ(Committed(n)[13], c.background);
     }
+    EXPECT_FALSE(Images(c.tiles).empty());
+    for (int other : {1, 3, 4})
+        if (other != c.tiles) {
+            EXPECT_TRUE(Images(other).empty()) << other;
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderTest, CourseLook, ::testing::ValuesIn(kCourseLookCases));
 
 TEST_F(RenderTest, BackgroundCopiesStayWithinHalfAPeriodAndCoverTheScreen) {
     StartCourse(1);
@@ -91,7 +94,7 @@ TEST_F(RenderTest, ScanDrawsRowByRowWithBallAndGolferAtTheEndOfTheirRows) {
 
     // Everything before the ball lies in rows above or on its own; the next
     // ground tile is in a lower row.
-    float ballRowY = std::floor(plr[2]) * PLAY_CELL - bb_zump_scry;
+    float ballRowY = std::floor(plr[PLR_BALL_Y]) * PLAY_CELL - bb_zump_scry;
     for (int n = 9; n < IndexOf(ball); ++n) {
         const float* r = Committed(n);
         if (r[10] == 1 && r[13] <= 2) {
@@ -118,12 +121,12 @@ TEST_F(RenderTest, ScanDrawsRowByRowWithBallAndGolferAtTheEndOfTheirRows) {
     ASSERT_EQ(flags.size(), 1u);
     EXPECT_GT(IndexOf(cups[0]), IndexOf(golfer.back()));
     EXPECT_FLOAT_EQ(flags[0][12], cups[0][12] - PLAY_CELL);
-    EXPECT_FLOAT_EQ(cups[0][11], PLAY_CELL * plr[11] - bb_zump_scrx);
+    EXPECT_FLOAT_EQ(cups[0][11], PLAY_CELL * plr[PLR_HOLE_X] - bb_zump_scrx);
 }
 
 TEST_F(RenderTest, ScenerySitsHigherAndCoversTheRowsAbove) {
     StartCourse(1);
-    int x = (int)plr[1], y = (int)plr[2] + 1;
+    int x = (int)plr[PLR_BALL_X], y = (int)plr[PLR_BALL_Y] + 1;
     bb_zump_grid[bb_world_Cell(x, y)] = 30;
     Update();
     const float* ball = nullptr;
@@ -162,59 +165,62 @@ struct AimCase {
     size_t dots;
 };
 
-TEST_F(RenderTest, AimDotsAndMeterNearTheBall) {
-    const AimCase cases[] = {{TERRAIN_GREEN, 9}, {TERRAIN_FAIRWAY, 23}, {TERRAIN_ROUGH, 23}, {TERRAIN_EMPTY, 23}};
-    for (const AimCase& c : cases) {
-        SCOPED_TRACE(c.terrain);
-        bbInit();
-        SetUp();
-        StartCourse(1);
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) bb_zump_grid[bb_world_Cell((int)plr[1] + dx, (int)plr[2] + dy)] = (float)c.terrain;
-        ASSERT_TRUE(WalkTo(plr[1] - 1.5f, plr[2] - 0.25f));  // left of the ball: the shot goes right
-        plr[35] = 1;
-        plr[36] = 30;
-        bb_zump_kdis[10] = 1;
-        Update();
+const AimCase kAimDotsCases[] = {{TERRAIN_GREEN, 9}, {TERRAIN_FAIRWAY, 23}, {TERRAIN_ROUGH, 23}, {TERRAIN_EMPTY, 23}};
 
-        std::vector<const float*> ovals = Codes(3);
-        ASSERT_EQ(ovals.size(), 2 * c.dots);
-        EXPECT_EQ(ovals[0][13], 7);
-        EXPECT_FLOAT_EQ(ovals[0][0], 0.5f);
-        EXPECT_EQ(ovals[1][1], 100);
-        EXPECT_EQ(ovals[1][3], 250);
-        EXPECT_GT(ovals.back()[11], ovals[0][11]) << "the dots run along the shot";
+class AimDots : public RenderTest, public ::testing::WithParamInterface<AimCase> {};
 
-        // Meter: white frame, black inside, the bar from the bottom; left of
-        // the golfer, who stands left of the ball.
-        std::vector<const float*> rects = Codes(2);
-        ASSERT_GE(rects.size(), 3u);
-        float mx = plr[28] - bb_zump_scrx - 40;
-        EXPECT_NEAR(rects[0][11], mx, 0.05f);
-        EXPECT_EQ(rects[0][13], 8);
-        EXPECT_EQ(rects[1][1], 0);
-        const float* bar = rects[2];
-        EXPECT_FLOAT_EQ(bar[14], 31.5f);
-        EXPECT_EQ(bar[3], c.terrain == TERRAIN_FAIRWAY ? 255 : 100);
-    }
+TEST_P(AimDots, AndMeterNearTheBall) {
+    const AimCase& c = GetParam();
+    SCOPED_TRACE(c.terrain);
+    StartCourse(1);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            bb_zump_grid[bb_world_Cell((int)plr[PLR_BALL_X] + dx, (int)plr[PLR_BALL_Y] + dy)] = (float)c.terrain;
+    ASSERT_TRUE(WalkTo(plr[PLR_BALL_X] - 1.5f, plr[PLR_BALL_Y] - 0.25f));  // left of the ball: the shot goes right
+    plr[PLR_METER_ON] = 1;
+    plr[PLR_METER] = 30;
+    bb_zump_kdis[KDIS_THWACK] = 1;
+    Update();
+
+    std::vector<const float*> ovals = Codes(3);
+    ASSERT_EQ(ovals.size(), 2 * c.dots);
+    EXPECT_EQ(ovals[0][13], 7);
+    EXPECT_FLOAT_EQ(ovals[0][0], 0.5f);
+    EXPECT_EQ(ovals[1][1], 100);
+    EXPECT_EQ(ovals[1][3], 250);
+    EXPECT_GT(ovals.back()[11], ovals[0][11]) << "the dots run along the shot";
+
+    // Meter: white frame, black inside, the bar from the bottom; left of
+    // the golfer, who stands left of the ball.
+    std::vector<const float*> rects = Codes(2);
+    ASSERT_GE(rects.size(), 3u);
+    float mx = plr[PLR_GOLFER_PX] - bb_zump_scrx - 40;
+    EXPECT_NEAR(rects[0][11], mx, 0.05f);
+    EXPECT_EQ(rects[0][13], 8);
+    EXPECT_EQ(rects[1][1], 0);
+    const float* bar = rects[2];
+    EXPECT_FLOAT_EQ(bar[14], 31.5f);
+    EXPECT_EQ(bar[3], c.terrain == TERRAIN_FAIRWAY ? 255 : 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderTest, AimDots, ::testing::ValuesIn(kAimDotsCases));
 
 TEST_F(RenderTest, BallFinderRingWhenTheGolferIsFarFromTheBall) {
     StartCourse(1);
     Update();
-    EXPECT_NEAR(plr[199], std::sqrt(8.0f) * PLAY_CELL - 72, 1e-3) << "close by: no ring";
+    EXPECT_NEAR(plr[PLR_FINDER_RADIUS], std::sqrt(8.0f) * PLAY_CELL - 72, 1e-3) << "close by: no ring";
     for (const float* r : Images(1)) EXPECT_NE(r[0], 0.5f);
-    ASSERT_TRUE(WalkTo(plr[1] + 9, plr[2]));
+    ASSERT_TRUE(WalkTo(plr[PLR_BALL_X] + 9, plr[PLR_BALL_Y]));
     host.clock = 8000;  // 100 degrees round
     Update();
     std::vector<const float*> ring;
     for (const float* r : Images(1))
         if (r[13] == 3 && r[0] == 0.5f) ring.push_back(r);
     ASSERT_EQ(ring.size(), 72u);
-    float r = plr[199];
+    float r = plr[PLR_FINDER_RADIUS];
     EXPECT_NEAR(r, 9 * PLAY_CELL - 72, 0.05f);
-    EXPECT_NEAR(ring[0][11], plr[8] + bb_play_Sin(100) * r - bb_zump_scrx, 1e-2);
-    EXPECT_NEAR(ring[0][12], plr[9] - 8 - bb_play_Cos(100) * r - bb_zump_scry, 1e-2);
+    EXPECT_NEAR(ring[0][11], plr[PLR_BALL_PX] + bb_zump_SinDeg(100) * r - bb_zump_scrx, 1e-2);
+    EXPECT_NEAR(ring[0][12], plr[PLR_BALL_PY] - 8 - bb_zump_CosDeg(100) * r - bb_zump_scry, 1e-2);
 }
 
 TEST_F(RenderTest, HeadUpDisplayShowsThwacksAndTheHoleColumn) {
@@ -223,7 +229,7 @@ TEST_F(RenderTest, HeadUpDisplayShowsThwacksAndTheHoleColumn) {
     game->m_holeScore[1] = 7;
     game->m_holeScore[2] = -5;
     game->m_holeScore[3] = 25;
-    plr[51] = 6;
+    plr[PLR_THWACKS_LEFT] = 6;
     Update();
 
     std::vector<const float*> button = Images(PLAY_IMG_BUTTON);
@@ -252,12 +258,12 @@ TEST_F(RenderTest, HeadUpDisplayShowsThwacksAndTheHoleColumn) {
 TEST_F(RenderTest, BannersSlideInAndTheHoledBallIsHidden) {
     StartCourse(1);
     // A hole in one that also hit a creature: both banners, the creature's last.
-    plr[1] = plr[11];
-    plr[2] = plr[12];
-    plr[54] = 1;
-    plr[51] = 8;
-    plr[76] = 2;
-    plr[77] = 1;
+    plr[PLR_BALL_X] = plr[PLR_HOLE_X];
+    plr[PLR_BALL_Y] = plr[PLR_HOLE_Y];
+    plr[PLR_THWACKS_USED] = 1;
+    plr[PLR_THWACKS_LEFT] = 8;
+    plr[PLR_BANNER] = 2;
+    plr[PLR_BANNER_TIMER] = 1;
     Update();
     std::vector<const float*> banners = Images(PLAY_IMG_BANNER);
     ASSERT_EQ(banners.size(), 2u);

@@ -15,8 +15,8 @@ protected:
     void SetUp() override {
         ProfileTest::SetUp();
         for (int i = 0; i < 201; ++i) bb_zump_ZUMP_Set[i] = i % 11;
-        bb_zump_ZUMP_Set[21] = 0;
-        bb_zump_ZUMP_Set[23] = 0;
+        bb_zump_ZUMP_Set[SET_CLEARED] = 0;
+        bb_zump_ZUMP_Set[SET_SCREENSHOT] = 0;
         for (int i = 0; i < 16; ++i) bb_zump_ZUMP_Username[i] = 33 + i;
         bb_zump_ZUMP_UserIDA = 20250704;
         bb_zump_ZUMP_UserIDB = 120000123;
@@ -32,8 +32,8 @@ protected:
         host.state = text;
         bb_zump_Load();
         EXPECT_NE(bb_zump_ZUMP_UserIDA, 0);
-        EXPECT_LE(bb_zump_ZUMP_Set[21], 0);
-        EXPECT_EQ(bb_zump_ZUMP_Set[23], 0);
+        EXPECT_LE(bb_zump_ZUMP_Set[SET_CLEARED], 0);
+        EXPECT_EQ(bb_zump_ZUMP_Set[SET_SCREENSHOT], 0);
 
         bb_zump_Save();
         String saved = host.state;

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "game/flow_globals.h"
 #include "host/bbgame.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "startup.h"
 #include "support/file_bytes.h"

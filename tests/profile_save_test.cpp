@@ -33,8 +33,8 @@ protected:
     // A profile with something in every table, negatives and large values included.
     void FillProfile() {
         for (int i = 0; i < 201; ++i) bb_zump_ZUMP_Set[i] = (i * 37) % 23 - 5;
-        bb_zump_ZUMP_Set[21] = 0;
-        bb_zump_ZUMP_Set[23] = 0;
+        bb_zump_ZUMP_Set[SET_CLEARED] = 0;
+        bb_zump_ZUMP_Set[SET_SCREENSHOT] = 0;
         bb_zump_ZUMP_Set[150] = 2147483647;
         bb_zump_ZUMP_Set[151] = -2147483647 - 1;
         const char16_t* name = u"Abc~ xyz 123";
@@ -55,10 +55,10 @@ TEST_F(ProfileSave, CheckAOfTheDefaultSettingsIs541) {
 
 TEST_F(ProfileSave, FreshProfileHasDefaultsNewIdentityAndFullLayout) {
     bb_zump_Load();  // nothing stored yet
-    EXPECT_EQ(bb_zump_ZUMP_Set[0], 7);
-    EXPECT_EQ(bb_zump_ZUMP_Set[1], 7);
-    EXPECT_EQ(bb_zump_ZUMP_Set[11], 1);
-    EXPECT_EQ(bb_zump_ZUMP_Set[12], 1);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], 7);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME], 7);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_INVERT_STICK1], 1);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_INVERT_STICK2], 1);
     EXPECT_EQ(bb_zump_MyName(), u"Enter Name   ");
     // Clock 0 seeds the generator whose first draw, 0.5417..., gives the tail 541.
     EXPECT_EQ(bb_zump_MyUserID(), u"20261209183045541");
@@ -89,7 +89,7 @@ TEST_F(ProfileSave, FreshProfileHasDefaultsNewIdentityAndFullLayout) {
 
 TEST_F(ProfileSave, SaveThenLoadGivesTheSameProfile) {
     FillProfile();
-    bb_zump_ZUMP_Set[22] = 1;
+    bb_zump_ZUMP_Set[SET_FRAME_RATE] = 1;
     bb_zump_Save();
     Snapshot saved = Snapshot::Take();
 
@@ -152,10 +152,10 @@ TEST_F(ProfileSave, BadCheckAResetsOnlyTheDefaultedSettings) {
 
     Restart();
     bb_zump_Load();
-    EXPECT_EQ(bb_zump_ZUMP_Set[0], 7);
-    EXPECT_EQ(bb_zump_ZUMP_Set[1], 7);
-    EXPECT_EQ(bb_zump_ZUMP_Set[11], 1);
-    EXPECT_EQ(bb_zump_ZUMP_Set[22], 0);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], 7);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME], 7);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_INVERT_STICK1], 1);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_FRAME_RATE], 0);
     EXPECT_EQ(bb_zump_ZUMP_Set[40], 9);
     EXPECT_EQ(bb_zump_ZUMP_Set[150], saved.set[150]);
     // The rest of the profile is untouched by a bad check A.
@@ -204,7 +204,7 @@ TEST_F(ProfileSave, RejectedProfilesKeepDefaultsAndTheStartUpIdentity) {
         Restart();
         bb_zump_ZUMP_Set[40] = -1;  // not covered by the defaults and not read
         bb_zump_Load();
-        EXPECT_EQ(bb_zump_ZUMP_Set[0], 7) << c.what;
+        EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], 7) << c.what;
         EXPECT_EQ(bb_zump_ZUMP_Set[40], -1) << c.what;
         EXPECT_EQ(bb_zump_MyName(), u"Enter Name   ") << c.what;
         EXPECT_EQ(bb_zump_MyUserID(), u"20261209183045541") << c.what;
@@ -220,15 +220,15 @@ TEST_F(ProfileSave, LoadClearsTheScreenshotModeAndSlot21) {
     for (const Case& c : cases) {
         Restart();
         bb_zump_SetDefaults();
-        bb_zump_ZUMP_Set[21] = c.slot21;
-        bb_zump_ZUMP_Set[22] = c.slot22;
-        bb_zump_ZUMP_Set[23] = 1;
+        bb_zump_ZUMP_Set[SET_CLEARED] = c.slot21;
+        bb_zump_ZUMP_Set[SET_FRAME_RATE] = c.slot22;
+        bb_zump_ZUMP_Set[SET_SCREENSHOT] = 1;
         bb_zump_Save();
         Restart();
         bb_zump_ZUMP_ScreenshotMode = 1;
         bb_zump_Load();
-        EXPECT_EQ(bb_zump_ZUMP_Set[21], c.want21);
-        EXPECT_EQ(bb_zump_ZUMP_Set[23], 0);
+        EXPECT_EQ(bb_zump_ZUMP_Set[SET_CLEARED], c.want21);
+        EXPECT_EQ(bb_zump_ZUMP_Set[SET_SCREENSHOT], 0);
         EXPECT_EQ(bb_zump_ZUMP_ScreenshotMode, 0);
         EXPECT_EQ(bb_zump_ZUMP_DebugMode, c.slot22);
     }
@@ -306,7 +306,7 @@ TEST_F(ProfileSave, MyNameIsThirteenCharacters) {
 }
 
 TEST_F(ProfileSave, SetSetReadsAndWritesSlots0To249Only) {
-    bb_zump_ZUMP_Set[22] = 1;
+    bb_zump_ZUMP_Set[SET_FRAME_RATE] = 1;
     EXPECT_EQ(bb_zump_SetSet(22), 1);
     EXPECT_EQ(bb_zump_SetSet(249, 8), 8);
     EXPECT_EQ(bb_zump_ZUMP_Set[249], 8);

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "game/flow_globals.h"
 #include "host/bbgame.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "startup.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <thread>
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "net/asyncevent.h"
 #include "net/http.h"
 #include "net/socket.h"
 #include "scoreboard_support.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell_test_host.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "game/world.h"
 #include "net/http.h"
 #include "scoreboard_support.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_text.h"
@@ -326,7 +326,7 @@ protected:
     // Records a game on course 1 with the given total.
     bool RecordSends(int total) {
         bb_zump_ZUMP_GameType = 1;
-        bb_zump_plr[50] = (float)total;
+        bb_zump_plr[PLR_TOTAL] = (float)total;
         bb_zump_ZUMP_CanSend = 1;
         game->p_GotoMenu();
         bool sent = bb_zump_ZUMP_CanSend == 0;
@@ -348,7 +348,7 @@ TEST_F(SubmissionTriggers, CreationSendsTheStoredScores) {
 TEST_F(SubmissionTriggers, RecordedGamesSendEveryFifthAndOnFirstPlace) {
     game->p_OnCreate();
     Settle();
-    bb_zump_ZUMP_Set[5] = 0;
+    bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = 0;
     bb_zump_ZUMP_Score[20] = 1000;  // a best that the totals below do not beat
     const std::pair<int, bool> games[] = {
         {10, true},    // first game recorded
@@ -397,8 +397,8 @@ protected:
         bb_zump_ZUMP_Font = 99;
         PutImage(82, 1, 256);
         PutImage(74, 16, 32);
-        bb_zump_ZUMP_MenuPos[2] = 2;  // course 3
-        bb_zump_ZUMP_MenuPos[12] = 9;
+        bb_zump_ZUMP_MenuPos[MENU_COURSE] = 2;  // course 3
+        bb_zump_ZUMP_MenuPos[MENU_LIST_COUNT] = 9;
         int* row = bb_zump_ZUMP_Score + 60;
         const int best[5] = {50, 40, 30, 20, 10}, recent[5] = {25, 50, 0, -10, 40};
         for (int k = 0; k < 5; ++k) row[k] = best[k], row[5 + k] = recent[k];
@@ -482,7 +482,7 @@ TEST_F(ScoreboardDrawing, OnlineBoardIsMirroredAndHidesOnRequest) {
 
     // A course outside the list shows the headings only.
     for (int c : {-1, 9, 600}) {
-        bb_zump_ZUMP_MenuPos[2] = c;
+        bb_zump_ZUMP_MenuPos[MENU_COURSE] = c;
         EXPECT_EQ(Text(Draw()), "Top5Online") << c;
         EXPECT_TRUE(Images(74).empty());
     }

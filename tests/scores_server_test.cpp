@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "scoreboard_support.h"
 #include "scoremsg/score_message.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
@@ -87,8 +87,8 @@ protected:
         bb_zump_ZUMP_Font = 99;
         PutImage(82, 1, 256);
         PutImage(74, 16, 32);
-        bb_zump_ZUMP_MenuPos[2] = 0;
-        bb_zump_ZUMP_MenuPos[12] = 9;
+        bb_zump_ZUMP_MenuPos[MENU_COURSE] = 0;
+        bb_zump_ZUMP_MenuPos[MENU_LIST_COUNT] = 9;
     }
 
     bool Start() {

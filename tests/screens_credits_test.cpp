@@ -15,7 +15,7 @@ protected:
         // As the game builds them at start-up: the defaults and one empty entry.
         bb_zump_DefaultCredits();
         bb_zump_AddCredit(u"", u"", u"", u"", u"");
-        bb_zump_ZUMP_OptCred = 2;
+        bb_zump_ZUMP_OptCred = OVERLAY_CREDITS;
         bb_zump_LockKeys();
     }
     void Run(int n) { Steps(bb_zump_Credits, n); }
@@ -37,7 +37,7 @@ TEST_F(CreditsTest, AnEntryLastsSixSecondsOrOneAndAFifthWhenHurried) {
     Press(KEY_UP);
     UpdatesToNextEntry(1000);
     EXPECT_EQ(UpdatesToNextEntry(1000), 72);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 2) << "directions do not leave";
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_CREDITS) << "directions do not leave";
 }
 
 TEST_F(CreditsTest, TheMiddleShowsEveryEntryButTheLast) {
@@ -53,7 +53,7 @@ TEST_F(CreditsTest, TheMiddleShowsEveryEntryButTheLast) {
 }
 
 TEST_F(CreditsTest, DrawsTheEntryTheIndexAndTheCorners) {
-    bb_zump_ZUMP_Set[5] = 4;
+    bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = 4;
     Run(1);
     const float cy = (float)bb_zump_jscrh / 2, h = (float)bb_zump_jscrh;
     EXPECT_EQ(TextAt(cy - 64, 0.75f), u"BramblewickRun");
@@ -92,19 +92,19 @@ TEST_F(CreditsTest, ConfirmBackButtonTwoOrPointerLeavesOnceTheOpeningPressIsLetG
                           {"pad 0 button 2", KEY_JOY0 + 2}, {"pad 3 button 2", KEY_JOY0 + 3 * 32 + 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        bb_zump_ZUMP_OptCred = 2;
+        bb_zump_ZUMP_OptCred = OVERLAY_CREDITS;
         bb_zump_LockKeys();
         auto press = [&] { c.key ? Press(c.key) : PointerDown(400, 300); };
         auto release = [&] { c.key ? Release(c.key) : MouseUp(); };
         press();
         Run(5);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 2) << "still held from opening";
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_CREDITS) << "still held from opening";
         release();
         Run(1);
         press();
         Run(1);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
-        EXPECT_EQ(bb_zump_kdis[38], 1);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
+        EXPECT_EQ(bb_zump_kdis[KDIS_SCREEN_BACK], 1);
         release();
         Run(1);
     }
@@ -112,7 +112,7 @@ TEST_F(CreditsTest, ConfirmBackButtonTwoOrPointerLeavesOnceTheOpeningPressIsLetG
 
 TEST_F(CreditsTest, WithoutCreditsTheScreenStillRuns) {
     bb_zump_screens_Init();
-    bb_zump_ZUMP_OptCred = 2;
+    bb_zump_ZUMP_OptCred = OVERLAY_CREDITS;
     Press(KEY_UP);
     Run(400);
     EXPECT_EQ(bb_zump_ZUMP_CredTickB, 0);

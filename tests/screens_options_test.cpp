@@ -12,8 +12,8 @@ protected:
         ScreenTest::SetUp();
         bb_zump_Load();  // a fresh profile with its defaults
         // Opened as the main menu opens it, then settled with nothing held.
-        bb_zump_ZUMP_OptCred = 1;
-        bb_zump_ZUMP_MenuPos[47] = 128;
+        bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
+        bb_zump_ZUMP_MenuPos[OPT_TARGET] = 128;
         bb_zump_LockKeys();
         Run(60);
     }
@@ -25,15 +25,15 @@ protected:
         while (Selected() > row) Tap(KEY_UP);
         Run(60);  // long enough to scroll the row into view
     }
-    static int RowY(int row) { return bb_zump_ZUMP_MenuPos[48] + 116 * row; }
-    static int Selected() { return bb_zump_ZUMP_MenuPos[49]; }
+    static int RowY(int row) { return bb_zump_ZUMP_MenuPos[OPT_OFFSET] + 116 * row; }
+    static int Selected() { return bb_zump_ZUMP_MenuPos[OPT_SELECTED]; }
 };
 
 TEST_F(OptionsTest, OpensWithTheListSettledBelowTheTop) {
     // The easing truncates, so the list comes to rest within 8 units of its target.
     EXPECT_LE(RowY(0), 128);
     EXPECT_GT(RowY(0), 120);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 1);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_OPTIONS);
 }
 
 TEST_F(OptionsTest, RowsChangeTheirSettingsByKeys) {
@@ -54,7 +54,7 @@ TEST_F(OptionsTest, RowsChangeTheirSettingsByKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row) + " from " + std::to_string(c.start));
-        bb_zump_ZUMP_OptCred = 1;
+        bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
         bb_zump_ZUMP_Set[c.setting] = c.start;
         Select(c.row);
         Tap(c.key);
@@ -64,14 +64,14 @@ TEST_F(OptionsTest, RowsChangeTheirSettingsByKeys) {
 
 TEST_F(OptionsTest, AHeldKeyActsOnce) {
     Select(3);
-    bb_zump_ZUMP_Set[0] = 2;
+    bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = 2;
     Press(KEY_RIGHT);
     Run(30);
-    EXPECT_EQ(bb_zump_ZUMP_Set[0], 3);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], 3);
     Release(KEY_RIGHT);
     Run(1);
     Tap(KEY_RIGHT);
-    EXPECT_EQ(bb_zump_ZUMP_Set[0], 4);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], 4);
 }
 
 TEST_F(OptionsTest, UpAndDownMoveTheSelectionWithinTheEightRows) {
@@ -98,11 +98,11 @@ TEST_F(OptionsTest, UpAndDownMoveTheSelectionWithinTheEightRows) {
 TEST_F(OptionsTest, ScreenshotAndFramerateRowsDriveTheirModes) {
     Select(6);
     Tap(KEY_ENTER);
-    EXPECT_EQ(bb_zump_ZUMP_Set[23], 1);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_SCREENSHOT], 1);
     EXPECT_EQ(bb_zump_ZUMP_ScreenshotMode, 1);
     Select(7);
     Tap(KEY_ENTER);
-    EXPECT_EQ(bb_zump_ZUMP_Set[22], 1);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_FRAME_RATE], 1);
     EXPECT_EQ(bb_zump_ZUMP_DebugMode, 1);
 }
 
@@ -113,7 +113,7 @@ TEST_F(OptionsTest, FullscreenRowSwitchesTheWindowBothWays) {
     Tap(KEY_ENTER);
     EXPECT_EQ(bb_zump_ZUMP_Fullscreen, 0);
     EXPECT_EQ(host.windowRequests, std::vector<std::string>({"1280x720/1", "640x480/6"}));
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 1) << "the full-screen row does not close the screen";
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_OPTIONS) << "the full-screen row does not close the screen";
 }
 
 TEST_F(OptionsTest, LeavingLocksTheKeysAndSaves) {
@@ -126,14 +126,14 @@ TEST_F(OptionsTest, LeavingLocksTheKeysAndSaves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         host.state.clear();
-        bb_zump_ZUMP_OptCred = 1;
-        bb_zump_ZUMP_Set[0] = 3;
+        bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
+        bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = 3;
         Select(c.row);
         Press(c.key);
         Run(1);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
-        EXPECT_EQ(bb_zump_kdis[0], 1);
-        EXPECT_EQ(bb_zump_mdis[0], 1);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
+        EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1);
+        EXPECT_EQ(bb_zump_mdis[MDIS_POINTER], 1);
         ASSERT_EQ(host.state.substr(0, 10), u"ZUMP_v2.0|");
         EXPECT_EQ(host.state.substr(10, 2), u"3|") << "the music setting is in the saved text";
         Release(c.key);
@@ -153,19 +153,19 @@ TEST_F(OptionsTest, ButtonTwoClosesTheScreenLikeTheBackKey) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         host.state.clear();
-        bb_zump_ZUMP_OptCred = 1;
+        bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
         Select(2);
         bb_zump_LockKeys();
         Press(c.key);
         Run(5);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 1) << "still held from opening";
-        EXPECT_EQ(bb_zump_kdis[38], 1);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_OPTIONS) << "still held from opening";
+        EXPECT_EQ(bb_zump_kdis[KDIS_SCREEN_BACK], 1);
         Release(c.key);
         Run(1);
-        EXPECT_EQ(bb_zump_kdis[38], 0);
+        EXPECT_EQ(bb_zump_kdis[KDIS_SCREEN_BACK], 0);
         Press(c.key);
         Run(1);
-        EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
         EXPECT_EQ(host.state.substr(0, 10), u"ZUMP_v2.0|") << "closing saves";
         Release(c.key);
         Run(1);
@@ -174,20 +174,20 @@ TEST_F(OptionsTest, ButtonTwoClosesTheScreenLikeTheBackKey) {
 
 TEST_F(OptionsTest, PointerSelectsARowThenActsOnIt) {
     // A tap on an unselected row only selects it.
-    bb_zump_ZUMP_Set[11] = 1;
+    bb_zump_ZUMP_Set[SET_INVERT_STICK1] = 1;
     PointerDown(400, (float)RowY(4));
     Run(1);
     MouseUp();
     Run(1);
     EXPECT_EQ(Selected(), 4);
-    EXPECT_EQ(bb_zump_ZUMP_Set[11], 1);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_INVERT_STICK1], 1);
 
     // A second tap on its switch flips it, once per press.
     PointerDown(472, (float)RowY(4));
     Run(5);
     MouseUp();
     Run(1);
-    EXPECT_EQ(bb_zump_ZUMP_Set[11], 0);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_INVERT_STICK1], 0);
 
     // A slider follows the pointer along its dots.
     PointerDown(400, (float)RowY(2));
@@ -195,13 +195,13 @@ TEST_F(OptionsTest, PointerSelectsARowThenActsOnIt) {
     MouseUp();
     Run(1);
     ASSERT_EQ(Selected(), 2);
-    EXPECT_EQ(bb_zump_ZUMP_Set[1], 7) << "the selecting tap, over dot 4, leaves the slider alone";
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME], 7) << "the selecting tap, over dot 4, leaves the slider alone";
     PointerDown(400 + 22 * 3 - 88 - 6, (float)RowY(2));
     Run(1);
-    EXPECT_EQ(bb_zump_ZUMP_Set[1], 3);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME], 3);
     PointerMove(400 + 22 * 9 - 88 - 6, (float)RowY(2));
     Run(1);
-    EXPECT_EQ(bb_zump_ZUMP_Set[1], 9);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME], 9);
     MouseUp();
     Run(1);
 
@@ -211,10 +211,10 @@ TEST_F(OptionsTest, PointerSelectsARowThenActsOnIt) {
     MouseUp();
     Run(1);
     EXPECT_EQ(Selected(), 0);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 1);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_OPTIONS);
     PointerDown(400, (float)RowY(0));
     Run(1);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 0);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
 }
 
 TEST_F(OptionsTest, AFlickScrollsOnAndTurnsOffScrollToSelection) {
@@ -225,17 +225,17 @@ TEST_F(OptionsTest, AFlickScrollsOnAndTurnsOffScrollToSelection) {
         PointerMove(30, 400 - 4.0f * (float)i);
         Run(1);
     }
-    EXPECT_LT(bb_zump_ZUMP_MenuPos[46], -3);
-    EXPECT_EQ(bb_zump_kdis[47], 1);
+    EXPECT_LT(bb_zump_ZUMP_MenuPos[OPT_VELOCITY], -3);
+    EXPECT_EQ(bb_zump_kdis[KDIS_OPT_NO_FOLLOW], 1);
     MouseUp();
     Run(1);
-    int before = bb_zump_ZUMP_MenuPos[48];
+    int before = bb_zump_ZUMP_MenuPos[OPT_OFFSET];
     Run(10);
-    EXPECT_LT(bb_zump_ZUMP_MenuPos[48], before) << "the list keeps moving after the release";
+    EXPECT_LT(bb_zump_ZUMP_MenuPos[OPT_OFFSET], before) << "the list keeps moving after the release";
 
     // A key move turns scroll-to-selection back on.
     Tap(KEY_DOWN);
-    EXPECT_EQ(bb_zump_kdis[47], 0);
+    EXPECT_EQ(bb_zump_kdis[KDIS_OPT_NO_FOLLOW], 0);
     Run(120);
     EXPECT_GE(RowY(1), 64);
 }
@@ -247,21 +247,21 @@ TEST_F(OptionsTest, ANewPressDoesNotReuseTheLastDragsMovement) {
     Run(1);
     MouseUp();
     Run(200);
-    int offset = bb_zump_ZUMP_MenuPos[48];
-    ASSERT_EQ(bb_zump_ZUMP_MenuPos[46], 0);
+    int offset = bb_zump_ZUMP_MenuPos[OPT_OFFSET];
+    ASSERT_EQ(bb_zump_ZUMP_MenuPos[OPT_VELOCITY], 0);
 
     // Held still in the margin: no movement, so no velocity.
     PointerDown(30, 200);
     Run(3);
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[46], 0);
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[48], offset);
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[OPT_VELOCITY], 0);
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[OPT_OFFSET], offset);
 }
 
 TEST_F(OptionsTest, AListScrolledFarUpComesBack) {
-    bb_zump_ZUMP_MenuPos[48] = bb_zump_ZUMP_MenuPos[47] = -2000;
-    bb_zump_kdis[47] = 1;  // as after a flick
+    bb_zump_ZUMP_MenuPos[OPT_OFFSET] = bb_zump_ZUMP_MenuPos[OPT_TARGET] = -2000;
+    bb_zump_kdis[KDIS_OPT_NO_FOLLOW] = 1;  // as after a flick
     Run(400);
-    EXPECT_GE(bb_zump_ZUMP_MenuPos[48] + 928, bb_zump_jscrh / 2 - 16);
+    EXPECT_GE(bb_zump_ZUMP_MenuPos[OPT_OFFSET] + 928, bb_zump_jscrh / 2 - 16);
 }
 
 TEST_F(OptionsTest, DrawsEveryVisibleRowWithItsIconAndLabel) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_codes.h"
+#include "game/flow_globals.h"
 #include "shell/zump_random.h"
 
 namespace {
@@ -15,9 +16,9 @@ class PauseTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        bb_zump_ZUMP_GameMode = 10;
-        bb_zump_ZUMP_MenuPos[40] = 1;  // resume, as the frame update leaves it outside play
-        bb_zump_ZUMP_MenuPos[41] = -64;
+        bb_zump_ZUMP_GameMode = MODE_PLAY;
+        bb_zump_ZUMP_MenuPos[PAUSE_SELECTED] = 1;  // resume, as the frame update leaves it outside play
+        bb_zump_ZUMP_MenuPos[PAUSE_X] = -64;
         Pause();
     }
 
@@ -28,8 +29,8 @@ protected:
     }
     void Run(int n) { Steps(bb_zump_Pause_Menu, n); }
     void Tap(int key) { ScreenTest::Tap(bb_zump_Pause_Menu, key); }
-    static int Selected() { return bb_zump_ZUMP_MenuPos[40]; }
-    static int ColumnX() { return bb_zump_ZUMP_MenuPos[41]; }
+    static int Selected() { return bb_zump_ZUMP_MenuPos[PAUSE_SELECTED]; }
+    static int ColumnX() { return bb_zump_ZUMP_MenuPos[PAUSE_X]; }
     static float Cy() { return (float)bb_zump_jscrh / 2; }
     static float* Toy() { return bb_zump_paused; }
 };
@@ -57,18 +58,19 @@ TEST_F(PauseTest, ConfirmActivatesTheSelectedButton) {
         int paused, endofGame, endReason, optCred;
     };
     const Case cases[] = {
-        {0, 0, 1, 2, 0},  // end the game: the curtain starts with "Quit Game"
+        {0, 0, 1, END_QUIT, 0},  // end the game: the curtain starts with "Quit Game"
         {1, 0, 0, 0, 0},  // resume
         {2, 1, 0, 0, 1},  // options open over the paused game
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
-        bb_zump_ZUMP_EndofGame = bb_zump_ZUMP_EndReason = bb_zump_ZUMP_OptCred = 0;
+        bb_zump_ZUMP_EndofGame = bb_zump_ZUMP_EndReason = 0;
+        bb_zump_ZUMP_OptCred = OVERLAY_NONE;
         Pause();
-        bb_zump_ZUMP_MenuPos[40] = c.selected;
+        bb_zump_ZUMP_MenuPos[PAUSE_SELECTED] = c.selected;
         Press(KEY_ENTER);
         Run(1);
-        EXPECT_EQ(bb_zump_kdis[1], 1) << "the pause key's flags stay locked until let go";
+        EXPECT_EQ(bb_zump_kdis[KDIS_PAUSE_KEYS], 1) << "the pause key's flags stay locked until let go";
         EXPECT_EQ(bb_zump_ZUMP_Paused, 1);
         Release(KEY_ENTER);
         Run(1);
@@ -79,14 +81,14 @@ TEST_F(PauseTest, ConfirmActivatesTheSelectedButton) {
         EXPECT_EQ(bb_zump_ZUMP_EndofGame, c.endofGame);
         EXPECT_EQ(bb_zump_ZUMP_EndReason, c.endReason);
         EXPECT_EQ(bb_zump_ZUMP_OptCred, c.optCred);
-        EXPECT_EQ(bb_zump_kdis[0], 1) << "every action locks all flags";
+        EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1) << "every action locks all flags";
     }
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[47], 128) << "the options list opens where the menu opens it";
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[OPT_TARGET], 128) << "the options list opens where the menu opens it";
 }
 
 TEST_F(PauseTest, EndingAGameThatIsAlreadyEndingOnlyUnpauses) {
     bb_zump_ZUMP_EndofGame = 50;
-    bb_zump_ZUMP_MenuPos[40] = 0;
+    bb_zump_ZUMP_MenuPos[PAUSE_SELECTED] = 0;
     Run(1);
     Tap(KEY_ENTER);
     EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
@@ -132,81 +134,82 @@ TEST_F(PauseTest, PointerActsOnlyAfterTheOpeningPressIsLetGo) {
     Run(1);
     PointerDown(64, Cy() + 128);
     Run(1);
-    EXPECT_EQ(bb_zump_ZUMP_OptCred, 1);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_OPTIONS);
     EXPECT_EQ(bb_zump_ZUMP_Paused, 1);
     MouseUp();
     Run(1);
     PointerDown(64, Cy() - 128);
     Run(1);
     EXPECT_EQ(bb_zump_ZUMP_EndofGame, 1);
-    EXPECT_EQ(bb_zump_ZUMP_EndReason, 2);
+    EXPECT_EQ(bb_zump_ZUMP_EndReason, END_QUIT);
 }
 
 TEST_F(PauseTest, BallIsServedFromTheRingsCentre) {
     bb_zump_SeedRnd(7);
     Run(1);
     const float cx = (float)(bb_zump_jscrw - 256);
-    EXPECT_FLOAT_EQ(Toy()[5], 3);
-    float speed = std::hypot(Toy()[3], Toy()[4]);
+    EXPECT_FLOAT_EQ(Toy()[TOY_SPEED], 3);
+    float speed = std::hypot(Toy()[TOY_VX], Toy()[TOY_VY]);
     EXPECT_GE(speed, 1);
     EXPECT_LE(speed, 2.5f);
-    EXPECT_NEAR(Toy()[1], cx + Toy()[3], 1e-3);
-    EXPECT_NEAR(Toy()[2], Cy() + Toy()[4], 1e-3);
+    EXPECT_NEAR(Toy()[TOY_X], cx + Toy()[TOY_VX], 1e-3);
+    EXPECT_NEAR(Toy()[TOY_Y], Cy() + Toy()[TOY_VY], 1e-3);
 
     // A ball that leaves the screen is served again and the round's hits
     // become the best if they beat it.
-    Toy()[8] = 5;
-    Toy()[9] = 3;
-    Toy()[1] = -40;
+    Toy()[TOY_HITS] = 5;
+    Toy()[TOY_BEST] = 3;
+    Toy()[TOY_X] = -40;
     Run(1);
-    EXPECT_FLOAT_EQ(Toy()[9], 5);
-    EXPECT_FLOAT_EQ(Toy()[8], 0);
-    EXPECT_NEAR(Toy()[1], cx + Toy()[3], 1e-3);
-    Toy()[8] = 2;
-    Toy()[2] = 700;
+    EXPECT_FLOAT_EQ(Toy()[TOY_BEST], 5);
+    EXPECT_FLOAT_EQ(Toy()[TOY_HITS], 0);
+    EXPECT_NEAR(Toy()[TOY_X], cx + Toy()[TOY_VX], 1e-3);
+    Toy()[TOY_HITS] = 2;
+    Toy()[TOY_Y] = 700;
     Run(1);
-    EXPECT_FLOAT_EQ(Toy()[9], 5);
+    EXPECT_FLOAT_EQ(Toy()[TOY_BEST], 5);
 }
 
 TEST_F(PauseTest, BallBouncesOffThePaddleOnceAndRecordsTheHit) {
     const float cx = (float)(bb_zump_jscrw - 256);
     // Paddle at the top of the ring, ball just inside it and rising.
-    Toy()[0] = 0;
-    Toy()[1] = cx + 3;
-    Toy()[2] = Cy() - 190;
-    Toy()[3] = 0;
-    Toy()[4] = -1;
-    Toy()[5] = 3;
-    Toy()[6] = -1;
+    Toy()[TOY_RING] = 0;
+    Toy()[TOY_X] = cx + 3;
+    Toy()[TOY_Y] = Cy() - 190;
+    Toy()[TOY_VX] = 0;
+    Toy()[TOY_VY] = -1;
+    Toy()[TOY_SPEED] = 3;
+    Toy()[TOY_COOL] = -1;
     Run(1);
-    EXPECT_FLOAT_EQ(Toy()[8], 1);
-    EXPECT_GT(Toy()[4], 0) << "sent back towards the middle";
-    EXPECT_NEAR(Toy()[3], 0, 1e-4);
-    float speed = Toy()[4];
+    EXPECT_FLOAT_EQ(Toy()[TOY_HITS], 1);
+    EXPECT_GT(Toy()[TOY_VY], 0) << "sent back towards the middle";
+    EXPECT_NEAR(Toy()[TOY_VX], 0, 1e-4);
+    float speed = Toy()[TOY_VY];
     EXPECT_GE(speed, 1.5f - 1e-4);
     EXPECT_LE(speed, 3 + 1e-4);
-    EXPECT_FLOAT_EQ(Toy()[5], 3.1f);
-    EXPECT_FLOAT_EQ(Toy()[6], 19) << "cool-down set to 20, then one update spent";
-    EXPECT_NEAR(Toy()[15], std::atan2(3.0, 190.0) * 57.29578, 1e-3) << "angle of the hit on the ring";
-    EXPECT_GE(Toy()[16], 0.5f);
-    EXPECT_LT(Toy()[16], 1.5f);
-    EXPECT_FLOAT_EQ(Toy()[17], 20);
+    EXPECT_FLOAT_EQ(Toy()[TOY_SPEED], 3.1f);
+    EXPECT_FLOAT_EQ(Toy()[TOY_COOL], 19) << "cool-down set to 20, then one update spent";
+    EXPECT_NEAR(Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE + TOY_HIT_ANGLE], std::atan2(3.0, 190.0) * 57.29578, 1e-3)
+        << "angle of the hit on the ring";
+    EXPECT_GE(Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE + TOY_HIT_FACTOR], 0.5f);
+    EXPECT_LT(Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE + TOY_HIT_FACTOR], 1.5f);
+    EXPECT_FLOAT_EQ(Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE + TOY_HIT_HUE], 20);
 
     // Still touching on the next update: no second bounce.
-    Toy()[4] = -0.5f;
+    Toy()[TOY_VY] = -0.5f;
     Run(1);
-    EXPECT_FLOAT_EQ(Toy()[8], 1);
+    EXPECT_FLOAT_EQ(Toy()[TOY_HITS], 1);
 }
 
 TEST_F(PauseTest, TrailDrawsOneLinePerHitFromTheMiddle) {
-    Toy()[1] = 400;
-    Toy()[2] = 300;  // far from the paddle at the top
-    Toy()[8] = 3;
+    Toy()[TOY_X] = 400;
+    Toy()[TOY_Y] = 300;  // far from the paddle at the top
+    Toy()[TOY_HITS] = 3;
     for (int k = 1; k <= 3; ++k) {
-        Toy()[5 * k + 10] = 90.0f * (float)k;
-        Toy()[5 * k + 11] = 1;
+        Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE * k + TOY_HIT_ANGLE] = 90.0f * (float)k;
+        Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE * k + TOY_HIT_FACTOR] = 1;
     }
-    Toy()[7] = 2;  // spin
+    Toy()[TOY_SPIN] = 2;  // spin
     Run(1);
     std::vector<const float*> lines;
     for (int n = 0; n < bb_zump_Sprtup; ++n)
@@ -221,7 +224,7 @@ TEST_F(PauseTest, TrailDrawsOneLinePerHitFromTheMiddle) {
     EXPECT_FLOAT_EQ(lines[1][12], lines[0][14]);
     EXPECT_NEAR(lines[1][14], Cy() + 196, 1e-3);
     // Each hit drifts with the spin, eased 0.02 towards 0 this update.
-    EXPECT_NEAR(Toy()[15], 90 + 1.98f * 0.05f, 1e-4);
+    EXPECT_NEAR(Toy()[TOY_HIT_BASE + TOY_HIT_STRIDE + TOY_HIT_ANGLE], 90 + 1.98f * 0.05f, 1e-4);
 }
 
 // The pause key during play, through the game's in-game step.
@@ -256,12 +259,12 @@ TEST_F(PauseToggleTest, ThePauseKeyMustBeLetGoBetweenToggles) {
     Play(1);
     Release(KEY_ESCAPE);
     Play(1);
-    bb_zump_ZUMP_MenuPos[40] = 1;
+    bb_zump_ZUMP_MenuPos[PAUSE_SELECTED] = 1;
     Press(KEY_ENTER);
     Play(5);
     EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[41], -64) << "play resets the button column";
-    EXPECT_FLOAT_EQ(Toy()[8], 0);
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[PAUSE_X], -64) << "play resets the button column";
+    EXPECT_FLOAT_EQ(Toy()[TOY_HITS], 0);
 }
 
 TEST_F(PauseToggleTest, ACurtainCancelsThePause) {

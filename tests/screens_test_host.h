@@ -7,8 +7,9 @@
 
 #include "shell_test_host.h"
 
-#include "game/flow_globals.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screens.h"
 #include "shell/zump_text.h"

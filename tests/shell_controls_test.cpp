@@ -2,8 +2,9 @@
 // inversion, mixing, the pointer table and the drag stick.
 #include "shell_test_host.h"
 
-#include "game/flow_globals.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 
 namespace {
@@ -22,7 +23,7 @@ protected:
         input->p_EndUpdate();
     }
 
-    static float Key(int block, int offset) { return bb_zump_ZUMP_Control[100 * block + offset]; }
+    static float Key(int block, int offset) { return bb_zump_ZUMP_Control[CTL_BLOCK_SIZE * block + offset]; }
 
     void Stick(int unit, float x, float y, float x2 = 0, float y2 = 0) {
         c_JoyState* s = input->m_joyStates[unit];
@@ -38,21 +39,21 @@ TEST_F(ControlsTest, KeyboardAxisEasesInAndOut) {
     const float in[] = {0.4f, 0.8f, 1, 1};
     for (float v : in) {
         Update();
-        EXPECT_FLOAT_EQ(Key(0, 21), v);
-        EXPECT_EQ(Key(0, 5), 1);
+        EXPECT_FLOAT_EQ(Key(0, CTL_AXIS_X), v);
+        EXPECT_EQ(Key(0, CTL_RIGHT), 1);
     }
     Release(39);
     const float out[] = {0.75f, 0.5f, 0.25f, 0, 0};
     for (float v : out) {
         Update();
-        EXPECT_NEAR(Key(0, 21), v, 1e-6);
-        EXPECT_EQ(Key(0, 5), 0);
+        EXPECT_NEAR(Key(0, CTL_AXIS_X), v, 1e-6);
+        EXPECT_EQ(Key(0, CTL_RIGHT), 0);
     }
 
     Press('W');
     Update();
-    EXPECT_FLOAT_EQ(Key(0, 22), -0.4f);
-    EXPECT_EQ(Key(0, 0), 1);
+    EXPECT_FLOAT_EQ(Key(0, CTL_AXIS_Y), -0.4f);
+    EXPECT_EQ(Key(0, CTL_UP), 1);
 }
 
 TEST_F(ControlsTest, OpposingKeysCancelAndFlagBoth) {
@@ -60,9 +61,9 @@ TEST_F(ControlsTest, OpposingKeysCancelAndFlagBoth) {
     Update();
     Press('A');
     Update();
-    EXPECT_FLOAT_EQ(Key(0, 21), 0.4f);
-    EXPECT_EQ(Key(0, 3), 1);
-    EXPECT_EQ(Key(0, 5), 1);
+    EXPECT_FLOAT_EQ(Key(0, CTL_AXIS_X), 0.4f);
+    EXPECT_EQ(Key(0, CTL_LEFT), 1);
+    EXPECT_EQ(Key(0, CTL_RIGHT), 1);
 }
 
 TEST_F(ControlsTest, KeyboardTableCoversEveryControl) {
@@ -87,42 +88,42 @@ TEST_F(ControlsTest, KeyboardTableCoversEveryControl) {
 }
 
 TEST_F(ControlsTest, JoystickDeadZonesAndInversion) {
-    bb_zump_ZUMP_Set[11] = 0;
+    bb_zump_ZUMP_Set[SET_INVERT_STICK1] = 0;
     Stick(0, 0.2f, 0.25f);
     Update();
-    EXPECT_EQ(Key(1, 21), 0);
-    EXPECT_EQ(Key(1, 22), 0);
+    EXPECT_EQ(Key(1, CTL_AXIS_X), 0);
+    EXPECT_EQ(Key(1, CTL_AXIS_Y), 0);
 
     Stick(0, 0.2f, 0.5f);
     Update();
-    EXPECT_FLOAT_EQ(Key(1, 21), 0.2f);
-    EXPECT_FLOAT_EQ(Key(1, 22), 0.5f);
-    EXPECT_EQ(Key(1, 8), 1);
-    EXPECT_EQ(Key(1, 0) + Key(1, 3) + Key(1, 5), 0);
+    EXPECT_FLOAT_EQ(Key(1, CTL_AXIS_X), 0.2f);
+    EXPECT_FLOAT_EQ(Key(1, CTL_AXIS_Y), 0.5f);
+    EXPECT_EQ(Key(1, CTL_DOWN), 1);
+    EXPECT_EQ(Key(1, CTL_UP) + Key(1, CTL_LEFT) + Key(1, CTL_RIGHT), 0);
 
     // Inverted, pushing the stick down reads as up.
-    bb_zump_ZUMP_Set[11] = 1;
+    bb_zump_ZUMP_Set[SET_INVERT_STICK1] = 1;
     Update();
-    EXPECT_FLOAT_EQ(Key(1, 22), -0.5f);
-    EXPECT_EQ(Key(1, 0), 1);
-    EXPECT_EQ(Key(1, 8), 0);
+    EXPECT_FLOAT_EQ(Key(1, CTL_AXIS_Y), -0.5f);
+    EXPECT_EQ(Key(1, CTL_UP), 1);
+    EXPECT_EQ(Key(1, CTL_DOWN), 0);
 
     // Back to centre, the axis eases out as a key would.
     Stick(0, 0, 0);
     Update();
-    EXPECT_FLOAT_EQ(Key(1, 22), -0.25f);
+    EXPECT_FLOAT_EQ(Key(1, CTL_AXIS_Y), -0.25f);
 }
 
 TEST_F(ControlsTest, SecondStickOnlyOutsideTheDeadZone) {
-    bb_zump_ZUMP_Set[12] = 1;
+    bb_zump_ZUMP_Set[SET_INVERT_STICK2] = 1;
     Stick(2, 0, 0, 0.1f, 0.2f);
     Update();
-    EXPECT_EQ(Key(3, 31), 0);
-    EXPECT_EQ(Key(3, 32), 0);
+    EXPECT_EQ(Key(3, CTL_STICK2_X), 0);
+    EXPECT_EQ(Key(3, CTL_STICK2_Y), 0);
     Stick(2, 0, 0, 0.1f, 0.6f);
     Update();
-    EXPECT_FLOAT_EQ(Key(3, 31), 0.1f);
-    EXPECT_FLOAT_EQ(Key(3, 32), -0.6f);
+    EXPECT_FLOAT_EQ(Key(3, CTL_STICK2_X), 0.1f);
+    EXPECT_FLOAT_EQ(Key(3, CTL_STICK2_Y), -0.6f);
     EXPECT_FLOAT_EQ(bb_zump_ControlY(2, 1), -0.6f);
 }
 
@@ -145,17 +146,17 @@ TEST_F(ControlsTest, MixingAddsTheKeyboardIntoTheFirstPad) {
     bb_zump_MixControls(1);
     Press(32);
     Update();
-    EXPECT_EQ(bb_zump_PlayKey(10, -2), 2);
-    EXPECT_EQ(bb_zump_PlayKey(10, -1), 1);
-    EXPECT_EQ(bb_zump_PlayKey(10, -3), 1);
-    EXPECT_EQ(bb_zump_PlayKey(10, 1), 0);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, CTL_ANY_DEVICE), 2);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, CTL_MAIN_PLAYER), 1);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, CTL_KEYBOARD_ONLY), 1);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, 1), 0);
 
     Press(256 + 6);  // back on pad 0
     Update();
-    EXPECT_EQ(bb_zump_PlayKey(99, -2), 1);
-    EXPECT_EQ(bb_zump_PlayKey(99, 0), 1);
-    EXPECT_EQ(bb_zump_PlayKey(99, 7), 0);
-    EXPECT_EQ(bb_zump_PlayKey(150, -2), 0);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BACK_ALIAS, CTL_ANY_DEVICE), 1);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BACK_ALIAS, 0), 1);
+    EXPECT_EQ(bb_zump_PlayKey(CTL_BACK_ALIAS, 7), 0);
+    EXPECT_EQ(bb_zump_PlayKey(150, CTL_ANY_DEVICE), 0);
 
     Press('D');
     Update();
@@ -190,12 +191,12 @@ TEST_F(ControlsTest, PointerTableInVirtualUnits) {
     EXPECT_EQ(bb_zump_MouseIn_Radius(103, 54, 4.9f), 0);
 
     MouseUp();
-    bb_zump_mdis[0] = 1;
+    bb_zump_mdis[MDIS_POINTER] = 1;
     Update();
     EXPECT_EQ(bb_zump_mdAll, 0);
     EXPECT_EQ(bb_zump_MouseIn(0, 0, 800, 600), 0);
     EXPECT_FLOAT_EQ(bb_zump_ZUMP_Touch[1], 100) << "the last position is kept";
-    EXPECT_EQ(bb_zump_mdis[0], 0) << "no pointer down frees the first mouse latch";
+    EXPECT_EQ(bb_zump_mdis[MDIS_POINTER], 0) << "no pointer down frees the first mouse latch";
     EXPECT_EQ(bb_zump_mwx, -100);
 }
 

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "game/flow_globals.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_text.h"
 
@@ -181,7 +182,8 @@ TEST_F(ScreenTest, PlaybackDrawsBackgroundThenRecordsThroughTheViewMatrix) {
     host.height = 720;
     bb_app_ValidateDeviceWindow(false);
     bb_zump_SetCLSCol(10, 20, 30, 0.5f);
-    for (int k = 11; k <= 13; ++k) bb_zump_ZUMP_DrawStyle[k] = bb_zump_ZUMP_DrawStyle[k + 4];
+    for (int k = STYLE_BG_RED; k <= STYLE_BG_BLUE; ++k)
+        bb_zump_ZUMP_DrawStyle[k] = bb_zump_ZUMP_DrawStyle[k + STYLE_BG_TO_TARGET];
 
     PutImage(3, 2);
     bb_zump_SetCol(1, 2, 3, 0.25f);
@@ -279,9 +281,9 @@ TEST_F(ScreenTest, BrokenImageRecordsAreSkipped) {
 TEST_F(ScreenTest, FrameUpdateEasesTheBackgroundAndCountsUpdates) {
     bb_zump_SetCLSCol(160, 0, 0, 1);
     bb_zump_UpdateWorld();
-    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[11], 10);
+    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_RED], 10);
     bb_zump_UpdateWorld();
-    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[11], 10 + 150 * 0.0625f);
+    EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_RED], 10 + 150 * 0.0625f);
 
     for (int i = 0; i < 58; ++i) bb_zump_UpdateWorld();
     EXPECT_FLOAT_EQ(bb_zump_ZUMP_Data[1], 0);
@@ -303,18 +305,18 @@ TEST_F(ScreenTest, FrameUpdateEasesTheBackgroundAndCountsUpdates) {
 
 TEST_F(ScreenTest, FrameUpdateClearsPauseOutsidePlayAndClampsVolumes) {
     bb_zump_ZUMP_Paused = 1;
-    bb_zump_ZUMP_Set[0] = 12;
-    bb_zump_ZUMP_Set[1] = -3;
-    bb_zump_ZUMP_GameMode = 10;
+    bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = 12;
+    bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME] = -3;
+    bb_zump_ZUMP_GameMode = MODE_PLAY;
     bb_zump_UpdateWorld();
     EXPECT_EQ(bb_zump_ZUMP_Paused, 1);
-    EXPECT_EQ(bb_zump_ZUMP_Set[0], 10);
-    EXPECT_EQ(bb_zump_ZUMP_Set[1], 0);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], 10);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME], 0);
 
-    bb_zump_ZUMP_GameMode = 0;
+    bb_zump_ZUMP_GameMode = MODE_MENU;
     bb_zump_UpdateWorld();
     EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[40], 1);
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[PAUSE_SELECTED], 1);
 }
 
 TEST_F(ScreenTest, CameraClosesOneEighthPerRender) {
@@ -338,9 +340,9 @@ TEST_F(ScreenTest, HotKeysToggleSettingsAndFlipFullScreen) {
     Press(113);  // F2
     bb_zump_UpdateWorld();
     EXPECT_EQ(bb_zump_ZUMP_DebugMode, 1);
-    EXPECT_EQ(bb_zump_ZUMP_Set[22], 1);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_FRAME_RATE], 1);
     EXPECT_EQ(bb_zump_ZUMP_ScreenshotMode, 1);
-    EXPECT_EQ(bb_zump_ZUMP_Set[23], 1);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_SCREENSHOT], 1);
     // Held keys do not toggle again: only a new hit does.
     input->p_EndUpdate();
     bb_zump_UpdateWorld();
@@ -430,13 +432,13 @@ TEST_F(ScreenTest, UnchangedFrameIsKeptAndAnyChangeDrawsAgain) {
     };
     const Change changes[] = {
         {"record", [&] { commit(5); }},
-        {"background", [] { bb_zump_ZUMP_DrawStyle[12] = 3; }},
+        {"background", [] { bb_zump_ZUMP_DrawStyle[STYLE_BG_GREEN] = 3; }},
         {"pause", [] { bb_zump_ZUMP_Paused = 1; }},
         {"window size", [this] { host.width = 800; }},
         {"image slot", [] { bb_zump_ZUMP_Img[3] = FakeImage(2); }},
         {"invalidation", [] { bb_app_InvalidateFrame(); }},
     };
-    bb_zump_ZUMP_DrawStyle[14] = 1;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;
     commit(0);
     EXPECT_TRUE(draws());
     for (const Change& change : changes) {

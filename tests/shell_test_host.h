@@ -14,6 +14,7 @@
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
 #include "host/bbgame.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_screen.h"
 #include "startup.h"
 
@@ -43,6 +44,16 @@ public:
         return 0;
     }
     String LoadState() override { return state; }
+
+    // A joystick in port 0, once plugged in, whose buttons the test holds.
+    bool padPlugged = false;
+    bool pad[32] = {};
+    bool PollJoystick(int port, float joyx[2], float joyy[2], float joyz[2], bool buttons[32]) override {
+        if (port != 0 || !padPlugged) return false;
+        for (int i = 0; i < 2; ++i) joyx[i] = joyy[i] = joyz[i] = 0;
+        for (int b = 0; b < 32; ++b) buttons[b] = pad[b];
+        return true;
+    }
 };
 
 struct GraphicsCall {

@@ -5,7 +5,7 @@
 
 #include "sound_test_host.h"
 
-#include "game/flow_globals.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 
 #include "startup.h"
@@ -40,7 +40,7 @@ protected:
         long plays = 0;
         for (int round = 0; round < rounds; ++round) {
             for (int n = 0; n < 32; ++n) {
-                bb_zump_ZUMP_Set[1] = n % 12;
+                bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME] = n % 12;
                 bb_zump_PlaySFX(n % 2 ? 5 : 98);
                 bb_zump_PlaySFX(5, 0.5f + n * 0.1f, 0.8f, n / 16.0f - 1);
                 bb_zump_PlaySFX(40);

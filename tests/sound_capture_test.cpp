@@ -7,7 +7,7 @@
 
 #include "sound_test_host.h"
 
-#include "game/flow_globals.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "startup.h"
 
@@ -62,7 +62,7 @@ TEST_F(SoundCaptureTest, EffectIsHeardAtItsSettingAndNotAtAll) {
     for (int setting : {7, 0}) {
         SCOPED_TRACE(setting);
         if (!driver) OpenDevice();
-        bb_zump_ZUMP_Set[1] = setting;
+        bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME] = setting;
         bb_zump_LoadSFX(98);
         bb_zump_PlaySFX(98);
         for (int i = 0; i < 400 && driver->ChannelState(bb_zump_ZUMP_LChan) != 0; ++i)
@@ -81,7 +81,7 @@ TEST_F(SoundCaptureTest, TuneIsHeardAtItsSettingAndNotAtAll) {
     for (int setting : {7, 0}) {
         SCOPED_TRACE(setting);
         if (!driver) OpenDevice();
-        bb_zump_ZUMP_Set[0] = setting;
+        bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = setting;
         bb_zump_PlayTune(u"syrup", 1);
         ASSERT_EQ(driver->MusicState(), 1);
         WaitForMixFile(mixPath, 0.4);

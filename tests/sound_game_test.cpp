@@ -5,8 +5,8 @@
 
 #include "sound_test_host.h"
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_text.h"
 #include "startup.h"
@@ -93,10 +93,10 @@ TEST_F(SoundGameTest, TheTunePlaysPausesWithTheGameAndGivesWayToTheJingle) {
     driver->loads.clear();
     bb_zump_ZUMP_Font = 0;
     bb_zump_ZUMP_Loader = 0;
-    bb_zump_ZUMP_GameMode = 11;
+    bb_zump_ZUMP_GameMode = MODE_START;
     bb_zump_ZUMP_GameType = 1;
     Update();
-    ASSERT_EQ(bb_zump_ZUMP_GameMode, 10);
+    ASSERT_EQ(bb_zump_ZUMP_GameMode, MODE_PLAY);
     EXPECT_EQ(driver->loads, std::vector<std::string>{"525/sfx/syrup.ogg"});
     EXPECT_EQ(bb_zump_ZUMP_MusicPlaying, 1);
     EXPECT_EQ(driver->MusicState(), 1);
@@ -104,7 +104,7 @@ TEST_F(SoundGameTest, TheTunePlaysPausesWithTheGameAndGivesWayToTheJingle) {
     EXPECT_EQ(driver->channels[32].flags, 1);
 
     // The frame update re-applies the music setting at once.
-    bb_zump_ZUMP_Set[0] = 3;
+    bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = 3;
     Update();
     EXPECT_NEAR(SourceFloat(music, AL_GAIN), 3 * 0.0999f, 1e-6);
 
@@ -123,7 +123,7 @@ TEST_F(SoundGameTest, TheTunePlaysPausesWithTheGameAndGivesWayToTheJingle) {
     Release(27);
     Update();
 
-    bb_zump_ZUMP_Set[1] = 5;
+    bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME] = 5;
     bb_zump_EndGame(0);
     while (bb_zump_ZUMP_EndofGame < 60) {
         EXPECT_EQ(driver->MusicState(), 1);

@@ -7,7 +7,7 @@
 
 #include "sound_test_host.h"
 
-#include "game/flow_globals.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 #include "startup.h"
@@ -123,7 +123,7 @@ TEST_F(SoundTest, RateVolumeAndPanAreClampedAndScaledBySetting) {
     for (int slot : {5, 90, 91, 98}) bb_zump_LoadSFX(slot, 5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bb_zump_ZUMP_Set[1] = c.setting;
+        bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME] = c.setting;
         uint32_t seed = bb_random_Seed;
         float r = bb_random_Rnd();
         uint32_t oneDraw = bb_random_Seed;
@@ -132,7 +132,7 @@ TEST_F(SoundTest, RateVolumeAndPanAreClampedAndScaledBySetting) {
         bb_zump_PlaySFX(c.slot, c.rate, c.volume, c.pan);
 
         EXPECT_EQ(bb_random_Seed, c.draws ? oneDraw : seed);
-        EXPECT_EQ(bb_zump_ZUMP_Set[1], c.stored);
+        EXPECT_EQ(bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME], c.stored);
         unsigned int src = Source(bb_zump_ZUMP_LChan);
         float pitch = c.pitch == -1 ? 0.7f + r * (1.3f - 0.7f) : c.pitch;
         EXPECT_FLOAT_EQ(SourceFloat(src, AL_PITCH), pitch);
@@ -160,7 +160,7 @@ TEST_F(SoundTest, EmptyOrUnknownSlotPlaysNothingButStillDrawsItsPitch) {
 }
 
 TEST_F(SoundTest, TuneLoopsOnTheMusicChannelAtTheMusicSetting) {
-    bb_zump_ZUMP_Set[0] = 7;
+    bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = 7;
     bb_zump_PlayTune(u"syrup", 1);
     ASSERT_EQ(driver->loads, std::vector<std::string>{"525/sfx/syrup.ogg"});
     EXPECT_EQ(bb_zump_ZUMP_LastTune, u"syrup");
@@ -170,10 +170,10 @@ TEST_F(SoundTest, TuneLoopsOnTheMusicChannelAtTheMusicSetting) {
     EXPECT_NEAR(SourceFloat(Source(32), AL_GAIN), 7 * 0.0999f, 1e-6);
 
     for (int setting : {12, -2, 10}) {
-        bb_zump_ZUMP_Set[0] = setting;
+        bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = setting;
         bb_zump_PlayTune(u"syrup", 0);
         int stored = setting < 0 ? 0 : 10;
-        EXPECT_EQ(bb_zump_ZUMP_Set[0], stored);
+        EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], stored);
         EXPECT_NEAR(SourceFloat(Source(32), AL_GAIN), stored * 0.0999f, 1e-6);
         EXPECT_EQ(driver->channels[32].flags, 0);
     }

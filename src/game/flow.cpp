@@ -7,10 +7,12 @@
 #include "game/flow_globals.h"
 #include "game/guide.h"
 #include "game/mygame.h"
+#include "game/play.h"
 #include "game/world.h"
 #include "graphics/graphics.h"
 #include "net/asyncevent.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_name.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
@@ -20,8 +22,6 @@
 #include "shell/zump_text.h"
 
 namespace {
-
-enum { MODE_MENU = 0, MODE_RECORD = 1, MODE_PLAY = 10, MODE_START = 11 };
 
 // One loading step: an image to load (slot 0 for none) and a sound (0 for none).
 struct LoadStep {
@@ -33,26 +33,26 @@ struct LoadStep {
 };
 
 const LoadStep kLoadSteps[] = {
-    {2, 95, u"ZUMPLogo", 32, 32, 1024, 96},
-    {30, 96, u"ZUMPLogo", 1024, 1024, 1, 98},
-    {31, 70, u"part-shapefull", 32, 32, 16, 99},
+    {2, IMG_LOGO_TILES, u"ZUMPLogo", 32, 32, 1024, SFX_JINGLE},
+    {30, IMG_LOGO, u"ZUMPLogo", 1024, 1024, 1, SFX_MOVE},
+    {31, 70, u"part-shapefull", 32, 32, 16, SFX_CONFIRM},
     {32, 71, u"parts_shape", 32, 32, 16, 95},
     {33, 72, u"parts_smoke", 32, 32, 16, 0},
     {34, 73, u"parts_cluster", 32, 32, 16, 0},
-    {35, 74, u"parts_stars", 32, 32, 16, 0},
+    {35, IMG_STARS, u"parts_stars", 32, 32, 16, 0},
     {36, 80, u"Buttons", 64, 64, 16, 0},
-    {37, 90, u"icons", 128, 128, 16, 0},
-    {38, 91, u"circle", 256, 256, 4, 0},
-    {39, 69, u"logo", 1024, 512, 1, 0},
-    {40, 68, u"menu", 1024, 1024, 4, 0},
-    {41, 81, u"options", 68, 68, 49, 0},
-    {42, 82, u"scoreboard", 256, 256, 1, 0},
+    {37, IMG_ICONS, u"icons", 128, 128, 16, 0},
+    {38, IMG_CIRCLE, u"circle", 256, 256, 4, 0},
+    {39, IMG_TITLE, u"logo", 1024, 512, 1, 0},
+    {40, IMG_BACKDROP, u"menu", 1024, 1024, 4, 0},
+    {41, IMG_OPTIONS, u"options", 68, 68, 49, 0},
+    {42, IMG_SCOREBOARD, u"scoreboard", 256, 256, 1, 0},
     {43, 1, u"gfx", 36, 36, 49, 0},
-    {44, 2, u"chr", 36, 36, 49, 0},
+    {44, PLAY_IMG_GOLFER, u"chr", 36, 36, 49, 0},
     {45, 3, u"gfx2", 36, 36, 49, 0},
     {46, 4, u"gfx3", 36, 36, 49, 0},
-    {47, 11, u"score", 256, 64, 4, 0},
-    {48, 12, u"aball", 64, 64, 1, 0},
+    {47, PLAY_IMG_BANNER, u"score", 256, 64, 4, 0},
+    {48, PLAY_IMG_BUTTON, u"aball", 64, 64, 1, 0},
     {49, 0, nullptr, 0, 0, 0, 1},
     {50, 0, nullptr, 0, 0, 0, 2},
     {51, 0, nullptr, 0, 0, 0, 3},
@@ -68,9 +68,9 @@ const LoadStep kLoadSteps[] = {
 const int kLastLoadStep = 61;
 
 void RunOverlays() {
-    if (bb_zump_ZUMP_OptCred == 1) bb_zump_Options();
-    if (bb_zump_ZUMP_OptCred == 2) bb_zump_Credits();
-    if (bb_zump_ZUMP_OptCred == 3) bb_zump_EnterName();
+    if (bb_zump_ZUMP_OptCred == OVERLAY_OPTIONS) bb_zump_Options();
+    if (bb_zump_ZUMP_OptCred == OVERLAY_CREDITS) bb_zump_Credits();
+    if (bb_zump_ZUMP_OptCred == OVERLAY_NAME) bb_zump_EnterName();
 }
 
 void DrawLoadingScreen(int L) {
@@ -87,7 +87,7 @@ void DrawLoadingScreen(int L) {
             for (int i = 0; i < 32; ++i) {
                 float t = 30 - ((float)i - 0.3f * (float)m) * 0.25f - (float)L;
                 float lift = t > 0 ? 5 * t * t : 0;
-                bb_zump_DrawImg(95, (float)m * 15.99f + ox, (float)i * 15.99f + oy - lift, m + 32 * i);
+                bb_zump_DrawImg(IMG_LOGO_TILES, (float)m * 15.99f + ox, (float)i * 15.99f + oy - lift, m + 32 * i);
             }
         }
     }
@@ -115,8 +115,9 @@ int c_MyGame::p_OnCreate() {
     bb_zump_HasQuit = 1;
     bb_app_SetUpdateRate(60);
 
-    bb_zump_ZUMP_DrawStyle[14] = 1;
-    bb_zump_ZUMP_DrawStyle[15] = bb_zump_ZUMP_DrawStyle[16] = bb_zump_ZUMP_DrawStyle[17] = 0;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] = bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] =
+        bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE] = 0;
     bb_zump_ResetDraw();
 
     bb_zump_ZUMP_Loader = 1;
@@ -124,10 +125,10 @@ int c_MyGame::p_OnCreate() {
     bb_zump_Load();
     bb_zump_LockKeys();
 
-    bb_zump_ZUMP_OptCred = 0;
-    bb_zump_ZUMP_MenuPos[0] = 1;
-    bb_zump_ZUMP_MenuPos[2] = 0;
-    bb_zump_ZUMP_MenuPos[5] = bb_zump_jscrw - 32;
+    bb_zump_ZUMP_OptCred = OVERLAY_NONE;
+    bb_zump_ZUMP_MenuPos[MENU_PAGE] = 1;
+    bb_zump_ZUMP_MenuPos[MENU_COURSE] = 0;
+    bb_zump_ZUMP_MenuPos[MENU_CURTAIN] = bb_zump_jscrw - 32;
 
     // Tables cleared, stars laid out again (moving the generator to a
     // clock-dependent state), no curtain.
@@ -154,9 +155,9 @@ int c_MyGame::p_OnUpdate() {
 
     if (bb_zump_ZUMP_Loader == 0) {
         int mode = bb_zump_ZUMP_GameMode;
-        if (mode != MODE_MENU) bb_zump_ZUMP_MenuPos[10] = -64;
+        if (mode != MODE_MENU) bb_zump_ZUMP_MenuPos[MENU_TITLE_SLIDE] = -64;
         bool known = mode == MODE_MENU || mode == MODE_RECORD || mode == MODE_PLAY || mode == MODE_START;
-        if (bb_zump_ZUMP_OptCred != 0) {
+        if (bb_zump_ZUMP_OptCred != OVERLAY_NONE) {
             // An open overlay suspends the mode's work and the curtain.
             RunOverlays();
         } else if (known) {
@@ -204,11 +205,11 @@ int c_MyGame::p_OnRender() {
 int c_MyGame::p_LoadScreen() {
     int step = bb_zump_ZUMP_Loader;
     if (step == 1) {
-        bb_zump_ZUMP_Set[100] = 1;
-        bb_zump_LoadFont(99, u"bandwidth");
-        bb_zump_LoadSFX(96);
+        bb_zump_ZUMP_Set[SET_FONT_LOADED] = 1;
+        bb_zump_LoadFont(IMG_FONT, u"bandwidth");
+        bb_zump_LoadSFX(SFX_JINGLE);
     } else if (step == 5) {
-        bb_zump_PlaySFX(96);
+        bb_zump_PlaySFX(SFX_JINGLE);
     } else if (step == kLastLoadStep) {
         bb_zump_ZUMP_Loader = 0;
         // Only the loading screen draws the assembling logo (slot 96 shares
@@ -223,7 +224,7 @@ int c_MyGame::p_LoadScreen() {
 
     if (bb_zump_ZUMP_Loader > 0) {
         ++bb_zump_ZUMP_Loader;
-        bb_zump_ZUMP_MenuPos[10] = -64;
+        bb_zump_ZUMP_MenuPos[MENU_TITLE_SLIDE] = -64;
     }
     DrawLoadingScreen(bb_zump_ZUMP_Loader);
     return 0;
@@ -248,14 +249,14 @@ int c_MyGame::p_GotoMenu() {
 
     int g = bb_zump_ZUMP_GameType;
     bb_zump_ZUMP_LastPlay = g;
-    float total = bb_zump_plr[50], companion = bb_zump_plr[52];
+    float total = bb_zump_plr[PLR_TOTAL], companion = bb_zump_plr[PLR_COMPANION];
     int place = -1;
     // Rows of courses the table has no room for are not recorded.
-    if (g >= 0 && g < 500) {
-        int* row = bb_zump_ZUMP_Score + 20 * g;
-        int* best = row;
-        int* recent = row + 5;
-        int* companions = row + 10;
+    if (g >= 0 && g < ZUMP_SCORE_ROWS) {
+        int* row = bb_zump_ZUMP_Score + SCORE_ROW * g;
+        int* best = row + SCORE_BEST;
+        int* recent = row + SCORE_RECENT;
+        int* companions = row + SCORE_COMPANION;
         // Strictly greater: a tie goes below the score it equals.
         for (int r = 0; r < 5 && place < 0; ++r)
             if (total > (float)best[r]) place = r;
@@ -273,24 +274,18 @@ int c_MyGame::p_GotoMenu() {
     }
     // The games counter comes from the profile file, which may hold any int:
     // count on in 32-bit wrap-around rather than overflow.
-    bb_zump_ZUMP_Set[5] = (int)((unsigned)bb_zump_ZUMP_Set[5] + 1u);
-    if (bb_zump_ZUMP_Set[5] % 5 == 1 || place == 0) p_SendScores(0);
+    bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = (int)((unsigned)bb_zump_ZUMP_Set[SET_GAMES_PLAYED] + 1u);
+    if (bb_zump_ZUMP_Set[SET_GAMES_PLAYED] % 5 == 1 || place == 0) p_SendScores(0);
     bb_zump_Save();
     return 0;
 }
 
-void bb_zump_EndGame(int reason) {
-    if (bb_zump_ZUMP_EndofGame != 0) return;
-    bb_zump_ZUMP_EndofGame = 1;
-    bb_zump_ZUMP_EndReason = reason;
-}
-
 void bb_zump_InGame() {
     // The pause key must be released between two toggles.
-    if (bb_zump_PlayKey(20, -2) == 0) {
-        bb_zump_kdis[20] = 0;
-    } else if (bb_zump_kdis[20] == 0) {
-        bb_zump_kdis[20] = 1;
+    if (bb_zump_PlayKey(CTL_BACK, CTL_ANY_DEVICE) == 0) {
+        bb_zump_kdis[KDIS_PAUSE] = 0;
+    } else if (bb_zump_kdis[KDIS_PAUSE] == 0) {
+        bb_zump_kdis[KDIS_PAUSE] = 1;
         bb_zump_ZUMP_Paused = 1 - bb_zump_ZUMP_Paused;
         if (bb_zump_ZUMP_Paused == 1 && bb_zump_ZUMP_MusicPlaying == 1) bb_zump_PauseTune();
         if (bb_zump_ZUMP_Paused == 0 && bb_zump_ZUMP_MusicPlaying == 2) bb_zump_ResumeTune();
@@ -304,19 +299,19 @@ void bb_zump_InGame() {
         if (bb_zump_ZUMP_Paused == 1) return;
     }
 
-    bb_zump_ZUMP_MenuPos[41] = -64;
-    bb_zump_ZUMP_MenuPos[42] = 0;
+    bb_zump_ZUMP_MenuPos[PAUSE_X] = -64;
+    bb_zump_ZUMP_MenuPos[PAUSE_IDLE] = 0;
     for (int slot : {0, 1, 2, 8, 9}) bb_zump_paused[slot] = 0;
 
     if (bb_zump_ZUMP_ScreenshotMode == 0) {
         bb_zump_ResetDraw();
         bb_zump_SetSize(0.4f);
-        bb_zump_Alpha(bb_zump_KeyPadMouse <= 1 ? 0.1f : 0.5f);
-        bb_zump_DrawImg(90, 24, 24, 0);
+        bb_zump_Alpha(bb_zump_KeyPadMouse <= INPUT_PAD ? 0.1f : 0.5f);
+        bb_zump_DrawImg(IMG_ICONS, 24, 24, 0);
         bb_zump_ResetDraw();
     }
 
-    if (bb_zump_MouseIn_Radius(0, 0, 48) && bb_zump_mdis[0] == 0) {
+    if (bb_zump_MouseIn_Radius(0, 0, 48) && bb_zump_mdis[MDIS_POINTER] == 0) {
         bb_zump_ZUMP_Paused = 1;
         bb_zump_LockKeys();
         if (bb_zump_ZUMP_MusicPlaying == 1) bb_zump_PauseTune();
@@ -359,7 +354,7 @@ void bb_zump_GameOver() {
         bb_zump_StopTune();
         bb_zump_ZUMP_MusicPlaying = 0;
     } else if (E == 70) {
-        bb_zump_PlaySFX(96, 1, 1, 0);
+        bb_zump_PlaySFX(SFX_JINGLE, 1, 1, 0);
     } else if (E == 90) {
         bb_zump_ZUMP_GameMode = MODE_RECORD;
     } else if (E > 160) {

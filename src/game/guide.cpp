@@ -6,15 +6,16 @@
 
 #include <cmath>
 
-#include "game/flow_globals.h"
 #include "game/play.h"
 #include "game/world.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_screens.h"
 #include "shell/zump_sound.h"
 #include "shell/zump_text.h"
+#include "shell/zump_trig.h"
 
 int bb_guide_HelpCard;
 int bb_guide_CardDevice;
@@ -23,11 +24,7 @@ namespace {
 
 // Tile set frames, and the shell's white ring in the icons image.
 enum { FRAME_BALL = 3, FRAME_SHADOW = 4, FRAME_FLAG = 6, FRAME_POINTER = 7 };
-enum { IMG_ICONS = 90, FRAME_RING = 6 };
-enum { DEVICE_KEYBOARD = 0, DEVICE_PAD = 1, DEVICE_MOUSE = 2 };
-enum { SFX_CONFIRM = 99 };
-// Control offsets: directions, the buttons, the eased main axis.
-enum { UP = 0, LEFT = 3, RIGHT = 5, DOWN = 8, BUTTON0 = 10, BUTTON1 = 11, AXIS_X = 21, AXIS_Y = 22 };
+enum { FRAME_RING = 6 };
 
 // Where pointers sit: far enough in that the dart stays on screen, and clear
 // of the thwack button and the hole column on the right.
@@ -40,14 +37,16 @@ const float kDartReach = 34, kDartScale = 1.25f;
 int g_cardLatch;
 
 bool ConfirmHeld() {
-    return bb_zump_PlayKey(BUTTON0, -2) != 0 || bb_zump_PlayKey(BUTTON1, -2) != 0 || bb_zump_mdAll != 0;
+    return bb_zump_PlayKey(CTL_BUTTON0, CTL_ANY_DEVICE) != 0 || bb_zump_PlayKey(CTL_BUTTON1, CTL_ANY_DEVICE) != 0 ||
+           bb_zump_mdAll != 0;
 }
 
 // Directions and the six buttons of a control block.
-const int kInputOffsets[] = {UP, LEFT, RIGHT, DOWN, 10, 11, 12, 13, 14, 15};
+const int kInputOffsets[] = {CTL_UP,      CTL_LEFT,    CTL_RIGHT,   CTL_DOWN,    CTL_BUTTON0,
+                             CTL_BUTTON1, CTL_BUTTON2, CTL_BUTTON3, CTL_BUTTON4, CTL_BUTTON5};
 
 bool BlockActive(int block) {
-    const float* c = bb_zump_ZUMP_Control + 100 * block;
+    const float* c = bb_zump_ZUMP_Control + CTL_BLOCK_SIZE * block;
     for (int offset : kInputOffsets)
         if (c[offset] != 0) return true;
     return false;
@@ -55,13 +54,14 @@ bool BlockActive(int block) {
 
 // The input method the player is using now: the last one touched.
 int DeviceInUse(int current) {
-    if (bb_zump_mdAll != 0) return DEVICE_MOUSE;
-    if (BlockActive(0)) return DEVICE_KEYBOARD;
-    for (int block = 2; block <= 4; ++block)
-        if (BlockActive(block)) return DEVICE_PAD;
+    if (bb_zump_mdAll != 0) return INPUT_POINTER;
+    if (BlockActive(0)) return INPUT_KEYBOARD;
+    for (int block = 2; block < CTL_BLOCKS; ++block)
+        if (BlockActive(block)) return INPUT_PAD;
     // Joystick 0's block holds the keyboard's copy as well; what is left is the pad.
     for (int offset : kInputOffsets)
-        if (bb_zump_ZUMP_Control[100 + offset] != bb_zump_ZUMP_Control[offset]) return DEVICE_PAD;
+        if (bb_zump_ZUMP_Control[CTL_JOY0_BLOCK + offset] != bb_zump_ZUMP_Control[CTL_KEYBOARD_BLOCK + offset])
+            return INPUT_PAD;
     return current;
 }
 
@@ -83,7 +83,7 @@ void DrawPointer(float x, float y, float degrees, int iconFrame, float iconScale
     bb_zump_SetSize(kDartScale);
     // Image rotation turns counter-clockwise on screen.
     bb_zump_SetRot(-degrees);
-    bb_zump_DrawImg(tiles, x + bb_play_Sin(degrees) * kDartReach, y - bb_play_Cos(degrees) * kDartReach,
+    bb_zump_DrawImg(tiles, x + bb_zump_SinDeg(degrees) * kDartReach, y - bb_zump_CosDeg(degrees) * kDartReach,
                     FRAME_POINTER);
     bb_zump_ResetDraw();
 }
@@ -102,7 +102,7 @@ void PointOffScreen(float x, float y, int iconFrame, float iconScale) {
     if (dx < 0) t = std::fmin(t, (kInsetLeft - cx) / dx);
     if (dy > 0) t = std::fmin(t, (h - kInsetBottom - cy) / dy);
     if (dy < 0) t = std::fmin(t, (kInsetTop - cy) / dy);
-    float degrees = std::atan2(dx, -dy) * PLAY_RAD;
+    float degrees = std::atan2(dx, -dy) * ZUMP_RAD_TO_DEG;
     DrawPointer(cx + dx * t, cy + dy * t, degrees, iconFrame, iconScale);
 }
 
@@ -140,7 +140,7 @@ void bb_guide_Init() {
 }
 
 void bb_guide_CourseStarted() {
-    bb_guide_HelpCard = bb_zump_ZUMP_Set[5] == 0;
+    bb_guide_HelpCard = bb_zump_ZUMP_Set[SET_GAMES_PLAYED] == 0;
     bb_guide_CardDevice = bb_zump_KeyPadMouse;
     g_cardLatch = 1;
 }
@@ -158,8 +158,8 @@ void bb_guide_HoldPlay() {
     }
     if (!bb_guide_HelpCard) return;
     // While the card is up the golfer stands: no walking, no thwack.
-    for (int block = 0; block < 5; ++block) bb_zump_ZUMP_Control[100 * block + BUTTON0] = 0;
-    bb_zump_ZUMP_Control[100 + AXIS_X] = bb_zump_ZUMP_Control[100 + AXIS_Y] = 0;
+    for (int block = 0; block < CTL_BLOCKS; ++block) bb_zump_ZUMP_Control[CTL_BLOCK_SIZE * block + CTL_BUTTON0] = 0;
+    bb_zump_ZUMP_Control[CTL_JOY0_BLOCK + CTL_AXIS_X] = bb_zump_ZUMP_Control[CTL_JOY0_BLOCK + CTL_AXIS_Y] = 0;
     bb_zump_mdAll = 0;
 }
 
@@ -179,12 +179,12 @@ void bb_guide_Overlay() {
 
 bool bb_guide_BallHidden() {
     const float* plr = bb_zump_plr;
-    const float bx = plr[8] - bb_zump_scrx, by = plr[9] - bb_zump_scry - 8;
+    const float bx = plr[PLR_BALL_PX] - bb_zump_scrx, by = plr[PLR_BALL_PY] - bb_zump_scry - 8;
     // The ball is drawn at the end of the rows within one of it; scenery of
     // the rows after the last of them covers it. A scenery sprite reaches
     // about two cells above its own row and half a cell to either side.
-    const int lastRow = (int)std::ceil(plr[2]);
-    const int column = (int)std::floor(plr[1] + 0.5f);
+    const int lastRow = (int)std::ceil(plr[PLR_BALL_Y]);
+    const int column = (int)std::floor(plr[PLR_BALL_X] + 0.5f);
     for (int y = lastRow + 1; y <= lastRow + 4; ++y) {
         for (int x = column - 1; x <= column + 1; ++x) {
             if (x < 0 || x > 511 || y < 0 || y > 511) continue;
@@ -199,11 +199,11 @@ bool bb_guide_BallHidden() {
 void bb_guide_DrawPointers() {
     const float* plr = bb_zump_plr;
     // Hidden with the rest of the display, and while the hole ends or the game does.
-    if (bb_zump_ZUMP_ScreenshotMode || plr[67] != 0 || bb_zump_ZUMP_EndofGame > 0) return;
+    if (bb_zump_ZUMP_ScreenshotMode || plr[PLR_HOLE_END] != 0 || bb_zump_ZUMP_EndofGame > 0) return;
     // The flag stands a cell above the cup.
-    PointOffScreen(PLAY_CELL * plr[11] - bb_zump_scrx, PLAY_CELL * plr[12] - 8 - PLAY_CELL - bb_zump_scry, FRAME_FLAG,
-                   1);
-    const float bx = plr[8] - bb_zump_scrx, by = plr[9] - bb_zump_scry - 8;
+    PointOffScreen(PLAY_CELL * plr[PLR_HOLE_X] - bb_zump_scrx,
+                   PLAY_CELL * plr[PLR_HOLE_Y] - 8 - PLAY_CELL - bb_zump_scry, FRAME_FLAG, 1);
+    const float bx = plr[PLR_BALL_PX] - bb_zump_scrx, by = plr[PLR_BALL_PY] - bb_zump_scry - 8;
     if (!OnScreen(bx, by)) {
         PointOffScreen(bx, by, FRAME_BALL, 2.5f);
     } else if (bb_guide_BallHidden()) {

@@ -8,10 +8,10 @@
 // list page, [47] first line of the options overlay.
 #include <algorithm>
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "game/world.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
@@ -19,13 +19,6 @@
 #include "shell/zump_text.h"
 
 namespace {
-
-enum { PAGE_MAIN = 1, PAGE_COURSES = 2 };
-enum { MODE_START = 11 };
-// Control offsets of the unified controls.
-enum { CTL_UP = 0, CTL_DOWN = 8, CTL_SELECT = 10, CTL_BUTTON1 = 11, CTL_BUTTON2 = 12, CTL_BACK = 20 };
-enum { SFX_MOVE = 98, SFX_CONFIRM = 99 };
-enum { IMG_BACKDROP = 68, IMG_TITLE = 69, IMG_ICONS = 90 };
 
 // What activating a main-page entry does.
 enum MainAction { ACT_START, ACT_NAME, ACT_OPTIONS, ACT_CREDITS, ACT_QUIT };
@@ -38,11 +31,11 @@ const Array<String>& CourseNames() {
     return names;
 }
 
-float Held(int offset) { return bb_zump_PlayKey(offset, -2); }
+float Held(int offset) { return bb_zump_PlayKey(offset, CTL_ANY_DEVICE); }
 
 // The menus act only while their latch is clear; every move or activation
 // locks every latch until all input has been released.
-bool LatchClear() { return bb_zump_kdis[0] == 0; }
+bool LatchClear() { return bb_zump_kdis[KDIS_MENU] == 0; }
 
 void Act(int sound) {
     bb_zump_PlaySFX(sound);
@@ -54,23 +47,21 @@ void Activate(MainAction action) {
     Act(SFX_CONFIRM);
     switch (action) {
     case ACT_START:
-        menu[0] = PAGE_COURSES;
-        menu[3] = 1;
+        menu[MENU_PAGE] = MENU_PAGE_COURSES;
+        menu[MENU_COURSES_OPENED] = 1;
         // A game is one choice away: the grid it generates into is made
         // ready now rather than at the course start.
         bb_world_PrepareGrid();
         break;
     case ACT_NAME:
-        bb_zump_ZUMP_OptCred = 3;
-        menu[47] = 0;
+        bb_zump_ZUMP_OptCred = OVERLAY_NAME;
+        menu[NAME_CURSOR] = 0;
         break;
     case ACT_OPTIONS:
-        bb_zump_ZUMP_OptCred = 1;
-        menu[47] = 128;
+        bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
+        menu[OPT_TARGET] = 128;
         break;
-    case ACT_CREDITS:
-        bb_zump_ZUMP_OptCred = 2;
-        break;
+    case ACT_CREDITS: bb_zump_ZUMP_OptCred = OVERLAY_CREDITS; break;
     case ACT_QUIT:
         // An empty runtime error is the program's normal way out (exit code 0).
         bbError(String());
@@ -93,11 +84,11 @@ void MainPage(c_MyGame* game, const MainAction* actions, int count, float scale,
         case ACT_CREDITS: text = u"Credits"; break;
         case ACT_QUIT: text = u"Quit"; break;
         }
-        int touched = game->p_TBut(x, y0 + spacing * (float)i, text, menu[1] == i ? 1 : 0, 40);
+        int touched = game->p_TBut(x, y0 + spacing * (float)i, text, menu[MENU_MAIN_ENTRY] == i ? 1 : 0, 40);
         if (touched && LatchClear()) {
             // The first touch selects, a touch on the selected entry activates.
-            if (menu[1] != i) {
-                menu[1] = i;
+            if (menu[MENU_MAIN_ENTRY] != i) {
+                menu[MENU_MAIN_ENTRY] = i;
                 Act(SFX_MOVE);
             } else {
                 Activate(actions[i]);
@@ -105,20 +96,21 @@ void MainPage(c_MyGame* game, const MainAction* actions, int count, float scale,
         }
     }
 
-    if (LatchClear() && Held(CTL_UP) != 0 && menu[1] > 0) {
-        --menu[1];
+    if (LatchClear() && Held(CTL_UP) != 0 && menu[MENU_MAIN_ENTRY] > 0) {
+        --menu[MENU_MAIN_ENTRY];
         Act(SFX_MOVE);
     }
-    if (LatchClear() && Held(CTL_DOWN) != 0 && menu[1] < count - 1) {
-        ++menu[1];
+    if (LatchClear() && Held(CTL_DOWN) != 0 && menu[MENU_MAIN_ENTRY] < count - 1) {
+        ++menu[MENU_MAIN_ENTRY];
         Act(SFX_MOVE);
     }
     // A selection left out of range (a page with fewer entries) activates nothing.
-    if (LatchClear() && Held(CTL_SELECT) != 0 && menu[1] >= 0 && menu[1] < count) Activate(actions[menu[1]]);
+    if (LatchClear() && Held(CTL_BUTTON0) != 0 && menu[MENU_MAIN_ENTRY] >= 0 && menu[MENU_MAIN_ENTRY] < count)
+        Activate(actions[menu[MENU_MAIN_ENTRY]]);
 
-    if (bb_zump_mdAll == 0 && Held(CTL_UP) == 0 && Held(CTL_DOWN) == 0 && Held(CTL_SELECT) == 0 &&
+    if (bb_zump_mdAll == 0 && Held(CTL_UP) == 0 && Held(CTL_DOWN) == 0 && Held(CTL_BUTTON0) == 0 &&
         Held(CTL_BUTTON1) == 0)
-        bb_zump_kdis[0] = 0;
+        bb_zump_kdis[KDIS_MENU] = 0;
 }
 
 }  // namespace
@@ -149,10 +141,10 @@ int c_MyGame::p_Menu_Basic(const Array<String>& items) {
     int* menu = bb_zump_ZUMP_MenuPos;
     int n = (int)items.size();
     bb_zump_ZUMP_Levels = n;
-    menu[5] += 32;  // the curtains part while the list shows
+    menu[MENU_CURTAIN] += 32;  // the curtains part while the list shows
     bb_zump_ResetDraw();
-    menu[12] = n;
-    int s = menu[2];
+    menu[MENU_LIST_COUNT] = n;
+    int s = menu[MENU_COURSE];
     int result = -1;
 
     // Three rows with the selected item always in the middle; the list wraps.
@@ -162,51 +154,51 @@ int c_MyGame::p_Menu_Basic(const Array<String>& items) {
         float y = (float)(bb_zump_jscrh - 88 + 52 * i);
         int touched = p_TBut((float)bb_zump_jscrw * 0.25f, y, items[(size_t)k], k == s ? 1 : 0, 52);
         if (k == s) {
-            if ((Held(CTL_SELECT) != 0 || touched) && LatchClear()) {
+            if ((Held(CTL_BUTTON0) != 0 || touched) && LatchClear()) {
                 Act(SFX_CONFIRM);
                 result = k + 1;
             }
         } else if (touched && LatchClear()) {
             // Touching another row only brings it to the middle.
-            menu[2] = k;
+            menu[MENU_COURSE] = k;
             Act(SFX_MOVE);
         }
     }
 
     if (Held(CTL_UP) != 0 && LatchClear()) {
-        --menu[2];
+        --menu[MENU_COURSE];
         Act(SFX_MOVE);
     }
     if (Held(CTL_DOWN) != 0 && LatchClear()) {
-        ++menu[2];
+        ++menu[MENU_COURSE];
         Act(SFX_MOVE);
     }
-    if (menu[2] < 0) menu[2] = n - 1;
-    if (menu[2] >= n) menu[2] = 0;
+    if (menu[MENU_COURSE] < 0) menu[MENU_COURSE] = n - 1;
+    if (menu[MENU_COURSE] >= n) menu[MENU_COURSE] = 0;
 
     bb_zump_ResetDraw();
     bb_zump_Alpha(0.75f);
     int backTouched = bb_zump_Button(IMG_ICONS, 64, 64, 11);
     if ((backTouched || Held(CTL_BUTTON1) != 0 || Held(CTL_BUTTON2) != 0 || Held(CTL_BACK) != 0) && LatchClear()) {
         bb_zump_LockKeys();
-        menu[0] = PAGE_MAIN;
+        menu[MENU_PAGE] = MENU_PAGE_MAIN;
         bb_zump_PlaySFX(SFX_CONFIRM);
     }
 
-    if (bb_zump_mdAll == 0 && Held(CTL_UP) == 0 && Held(CTL_DOWN) == 0 && Held(CTL_SELECT) == 0 &&
+    if (bb_zump_mdAll == 0 && Held(CTL_UP) == 0 && Held(CTL_DOWN) == 0 && Held(CTL_BUTTON0) == 0 &&
         Held(CTL_BUTTON1) == 0 && Held(CTL_BUTTON2) == 0 && Held(CTL_BACK) == 0)
-        bb_zump_kdis[0] = 0;
+        bb_zump_kdis[KDIS_MENU] = 0;
     return result;
 }
 
 int c_MyGame::p_MainMenu() {
     int* menu = bb_zump_ZUMP_MenuPos;
     int w = bb_zump_jscrw, h = bb_zump_jscrh;
-    int v = menu[10];
+    int v = menu[MENU_TITLE_SLIDE];
 
     bb_zump_SetCLSCol(80, 140, 80, 1);
-    if (bb_zump_mdAll == 0) bb_zump_kdis[9] = 0;
-    if (v < 140) menu[10] = std::min(v + 4, 140);
+    if (bb_zump_mdAll == 0) bb_zump_kdis[KDIS_MENU_POINTER] = 0;
+    if (v < 140) menu[MENU_TITLE_SLIDE] = std::min(v + 4, 140);
 
     // The backdrop drops in from above as the slide-in counter climbs.
     bb_zump_ResetDraw();
@@ -214,7 +206,7 @@ int c_MyGame::p_MainMenu() {
     bb_zump_DrawImg(IMG_BACKDROP, (float)(w / 2), (float)(h / 2 - std::max(0, 140 - v) * 8), 0);
     int o = std::max(0, 100 - v);
 
-    if (menu[0] == PAGE_COURSES) {
+    if (menu[MENU_PAGE] == MENU_PAGE_COURSES) {
         int course = p_Menu_Basic(CourseNames());
         if (course >= 0) {
             bb_zump_ZUMP_GameType = course;
@@ -228,7 +220,7 @@ int c_MyGame::p_MainMenu() {
     // the lower left and the upper right.
     bb_zump_ResetDraw();
     bb_zump_SetRot(45);
-    int a = -2 * menu[5];
+    int a = -2 * menu[MENU_CURTAIN];
     float fa = (float)a, fw = (float)w, fh = (float)h;
     bb_zump_SetCol(100, 100, 0, 0.75f);
     bb_zump_Triangle(fa - 124, -128, fw + 132 + fa, fh + 128, fa - 124, fh + 128);
@@ -236,12 +228,12 @@ int c_MyGame::p_MainMenu() {
     bb_zump_Triangle(-128 - fa, -128, fw + 132 - fa, -128, fw + 132 - fa, fh + 128);
 
     bb_zump_ResetDraw();
-    if (menu[0] == PAGE_MAIN) {
+    if (menu[MENU_PAGE] == MENU_PAGE_MAIN) {
         if (bb_zump_ZUMP_AllowName == 0) p_Menu_A();
         if (bb_zump_ZUMP_AllowName == 1) p_Menu_A_Plus();
-        menu[5] -= 32;  // the curtains close over the backdrop
+        menu[MENU_CURTAIN] -= 32;  // the curtains close over the backdrop
     }
-    menu[5] = std::max(0, std::min(menu[5], w));
+    menu[MENU_CURTAIN] = std::max(0, std::min(menu[MENU_CURTAIN], w));
 
     bb_zump_ResetDraw();
     if (bb_zump_ZUMP_Orientation == 0) {

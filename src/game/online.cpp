@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "host/bbgame.h"
 #include "net/http.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 
@@ -70,8 +70,8 @@ int c_MyGame::p_SendScores(int mode) {
     // Only mode 0 carries the courses' best scores.
     std::vector<scoremsg::CourseBest> courses;
     for (int g = 1; mode == 0 && g <= bb_zump_ZUMP_Levels && g < ZUMP_SCORE_ROWS; ++g) {
-        const int* row = bb_zump_ZUMP_Score + 20 * g;
-        courses.push_back({row[0], row[10]});
+        const int* row = bb_zump_ZUMP_Score + SCORE_ROW * g;
+        courses.push_back({row[SCORE_BEST], row[SCORE_COMPANION]});
     }
     String message = scoremsg::BuildMessage(bb_zump_MyUserID(), name, bb_zump_ZUMP_GameNum, bb_zump_ZUMP_GameVersion,
                                             mode, courses.data(), (int)courses.size());
@@ -143,9 +143,9 @@ int c_MyGame::p_ManageOnline(const String& answer) {
     int levels = bb_zump_ZUMP_Levels < ZUMP_SCORE_ROWS ? bb_zump_ZUMP_Levels : ZUMP_SCORE_ROWS - 1;
     // Fields the answer does not hold read as empty.
     for (int g = 1; g <= levels; ++g) {
-        for (int k = 0; k < 5; ++k) {
-            bb_zump_ZUMP_OnName[20 * g + k].clear();
-            bb_zump_ZUMP_OnScore[20 * g + k] = 0;
+        for (int k = 0; k < SCORE_PLACES; ++k) {
+            bb_zump_ZUMP_OnName[SCORE_ROW * g + k].clear();
+            bb_zump_ZUMP_OnScore[SCORE_ROW * g + k] = 0;
         }
     }
 
@@ -160,7 +160,7 @@ int c_MyGame::p_ManageOnline(const String& answer) {
         if (g > levels) break;
         int within = (field - 1) % 22;
         if (within >= 20 || within % 4 == 0 || within % 4 == 3) continue;
-        int at = 20 * g + within / 4;
+        int at = SCORE_ROW * g + within / 4;
         size_t length = (end == String::npos ? answer.size() : end) - start;
         if (within % 4 == 1)
             bb_zump_ZUMP_OnName[at] = answer.substr(start, std::min(length, kNameLength));

@@ -1,24 +1,18 @@
 // Ball play and the picture of the hole: the pieces c_MyGame::p_Game runs in
-// order. play.cpp advances the state; world_render.cpp only records drawing.
+// order. play.cpp advances the state; play_render.cpp only records drawing.
 #pragma once
 
 // One cell is 19.9 pixels wide and high in play.
 const float PLAY_CELL = 19.9f;
-const float PLAY_DEG = 0.017453292f;
-const float PLAY_RAD = 57.29578f;
 const int PLAY_THWACKS = 9;
 // Squared golfer-ball distance, in cells, below which the golfer addresses the ball.
 const float PLAY_NEAR = 3.75f;
-// plr[54] is set to this when the thwacks ran out; anything above 90 means missed.
+// PLR_THWACKS_USED is set to this when the thwacks ran out; anything above 90 means missed.
 const int PLAY_MISSED = 99;
 const int PLAY_HOLE_END_UPDATES = 180;
 
 // Image slots the world is drawn from.
-enum { PLAY_IMG_GOLFER = 2, PLAY_IMG_BANNER = 11, PLAY_IMG_BUTTON = 12, PLAY_IMG_BACKGROUND = 68 };
-
-// Sine and cosine of an angle in degrees.
-float bb_play_Sin(float degrees);
-float bb_play_Cos(float degrees);
+enum { PLAY_IMG_GOLFER = 2, PLAY_IMG_BANNER = 11, PLAY_IMG_BUTTON = 12 };
 
 // The tile set image and the background frame of the current course.
 int bb_play_TileSet();

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/flow_globals.h"
-#include "game/mygame.h"
 #include "platform/platform.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
 
 float bb_zump_grid[5500000];
-float bb_zump_plr[1024];
+float bb_zump_plr[PLR_SLOTS];
 float bb_zump_obj[10240];
 
 int bb_world_CreatureCount;
@@ -43,10 +42,12 @@ float Single(double value) {
     return rounded;
 }
 
-// Sine and cosine of an angle in degrees: the argument is formed in double,
-// the result rounded to single before use.
-float SinDeg(float a) { return Single(std::sin((double)a * (double)DEG_TO_RAD)); }
-float CosDeg(float a) { return Single(std::cos((double)a * (double)DEG_TO_RAD)); }
+// The generator's own sine and cosine of an angle in degrees: unlike the
+// shell's bb_zump_SinDeg, whose radian argument is a single-precision
+// product, the argument is formed in double (from the same single-precision
+// factor), and the result is rounded to single through Single().
+float SinDegWide(float a) { return Single(std::sin((double)a * (double)DEG_TO_RAD)); }
+float CosDegWide(float a) { return Single(std::cos((double)a * (double)DEG_TO_RAD)); }
 
 // Turn step of an island or gap: 6..16 degrees, either way.
 float TurnStep() {
@@ -69,7 +70,7 @@ void RimPass() {
         for (int x = 0; x <= 510; ++x) {
             float* cell = &bb_zump_grid[bb_world_Cell(x, y)];
             if (Paintable(x, y)) {
-                int t = (int)cell[0];
+                int t = (int)cell[LAYER_TERRAIN];
                 for (int ny = y - 1; ny <= y + 1 && t == 0; ++ny) {
                     for (int nx = x - 1; nx <= x + 1; ++nx) {
                         if (!Paintable(nx, ny)) continue;
@@ -80,9 +81,9 @@ void RimPass() {
                         }
                     }
                 }
-                cell[1] = (float)t;
+                cell[LAYER_WORK] = (float)t;
             }
-            emptyCells[x * 511 + y] = cell[1] == 0.0f;
+            emptyCells[x * 511 + y] = cell[LAYER_WORK] == 0.0f;
         }
     }
 }
@@ -101,7 +102,7 @@ void SceneryPass() {
         for (int x = 0; x <= 510; ++x) {
             float* cell = &row[x * WORLD_LAYERS];
             unsigned char code = emptyCells[x * 511 + y];
-            cell[0] = code > 1 ? (float)code : cell[1];
+            cell[LAYER_TERRAIN] = code > 1 ? (float)code : cell[LAYER_WORK];
         }
     }
 }
@@ -172,13 +173,6 @@ int bb_world_Is(int x, int y, int layer) {
     return Paintable(x, y) ? (int)bb_zump_grid[bb_world_Cell(x, y) + layer] : 0;
 }
 
-int c_MyGame::p_Put(int x, int y, int value, int layer) {
-    bb_world_Put(x, y, value, layer);
-    return 0;
-}
-
-int c_MyGame::p_is(int x, int y, int layer) { return bb_world_Is(x, y, layer); }
-
 int bb_world_HoleSeed(int course, int hole) { return course * 1234 + hole; }
 
 void bb_world_PaintDisc(float cx, float cy, int rx, int ry, int value) {
@@ -202,17 +196,17 @@ int bb_world_PlaceCreature(int k) {
         int attempts = tries - 1;
         tx = bb_zump_Rand(10, 490);
         ty = bb_zump_Rand(10, 490);
-        float dx = std::fabs(plr[1] - (float)tx), dy = std::fabs(plr[2] - (float)ty);
+        float dx = std::fabs(plr[PLR_BALL_X] - (float)tx), dy = std::fabs(plr[PLR_BALL_Y] - (float)ty);
         // The exclusion zone round the ball narrows after 1,000 and 2,500 tries.
         if (attempts <= 999 && dx < 30 && dy < 30) tx = 0;
         else if (attempts <= 2499 && dx < 15 && dy < 15) tx = 0;
         else if (dx < 5 && dy < 5) tx = 0;
         // A rejected try looks at column 0, which never holds fairway.
         const float* cell = &bb_zump_grid[bb_world_Cell(tx, ty)];
-        if (cell[0] != 1.0f || cell[5] != 0.0f) continue;
-        bb_world_Put(tx, ty, k - 1, 5);
-        bb_world_Put(tx, ty, 0, 7);
-        if (k - 1 != 1) bb_world_Put(tx, ty, 2, 5);
+        if (cell[LAYER_TERRAIN] != TERRAIN_FAIRWAY || cell[LAYER_CREATURE] != CREATURE_NONE) continue;
+        bb_world_Put(tx, ty, k - 1, LAYER_CREATURE);
+        bb_world_Put(tx, ty, 0, LAYER_IDLE_FRAME);
+        if (k - 1 != CREATURE_FIVE) bb_world_Put(tx, ty, CREATURE_THREE, LAYER_CREATURE);
         if (bb_world_CreatureCount < 3) {
             bb_world_CreatureX[bb_world_CreatureCount] = tx;
             bb_world_CreatureY[bb_world_CreatureCount] = ty;
@@ -225,15 +219,15 @@ int bb_world_PlaceCreature(int k) {
 
 void bb_world_GenerateHole(int course, int hole) {
     bb_zump_SeedRnd(bb_world_HoleSeed(course, hole));
-    std::memset(plr, 0, 100 * sizeof(float));
+    std::memset(plr, 0, PLR_HOLE_SLOTS * sizeof(float));
     bb_world_CreatureCount = 0;
 
-    plr[1] = (float)bb_zump_Rand(200, 300);
-    plr[2] = (float)bb_zump_Rand(200, 300);
-    plr[11] = plr[1];
-    plr[12] = plr[2];
-    plr[21] = plr[1] - 2;
-    plr[22] = plr[2] - 2;
+    plr[PLR_BALL_X] = (float)bb_zump_Rand(200, 300);
+    plr[PLR_BALL_Y] = (float)bb_zump_Rand(200, 300);
+    plr[PLR_HOLE_X] = plr[PLR_BALL_X];
+    plr[PLR_HOLE_Y] = plr[PLR_BALL_Y];
+    plr[PLR_GOLFER_X] = plr[PLR_BALL_X] - 2;
+    plr[PLR_GOLFER_Y] = plr[PLR_BALL_Y] - 2;
 
     // Cells beyond 500 keep what the previous hole left there.
     for (int y = 0; y <= 500; ++y) ZeroWhereSet(&bb_zump_grid[bb_world_Cell(0, y)], 501 * WORLD_LAYERS * sizeof(float));
@@ -253,51 +247,45 @@ void bb_world_GenerateHole(int course, int hole) {
         if (i == n) step = bb_zump_Rand(1, 3);
         for (int s = 0; s < 5; ++s) {
             heading = Single((double)heading + (double)turn);
-            plr[11] = Single((double)plr[11] + (double)SinDeg(heading) * step);
-            plr[12] = Single((double)plr[12] - (double)CosDeg(heading) * step);
-            bb_world_PaintDisc(plr[11], plr[12], rx, ry, paint);
+            plr[PLR_HOLE_X] = Single((double)plr[PLR_HOLE_X] + (double)SinDegWide(heading) * step);
+            plr[PLR_HOLE_Y] = Single((double)plr[PLR_HOLE_Y] - (double)CosDegWide(heading) * step);
+            bb_world_PaintDisc(plr[PLR_HOLE_X], plr[PLR_HOLE_Y], rx, ry, paint);
         }
         if (i < n) {
             heading = Single((double)heading + (double)TurnStep());
             int halfSteps = bb_zump_Rand(32, 58) + 1;
             bb_zump_Rand(1, 4);  // drawn and never used
-            double sx = SinDeg(heading), cx = CosDeg(heading);
-            double wx = plr[11], wy = plr[12];
+            double sx = SinDegWide(heading), cx = CosDegWide(heading);
+            double wx = plr[PLR_HOLE_X], wy = plr[PLR_HOLE_Y];
             for (int s = 0; s < halfSteps; ++s) {
                 wx += 0.5 * sx;
                 wy -= 0.5 * cx;
             }
-            plr[11] = Single(wx);
-            plr[12] = Single(wy);
+            plr[PLR_HOLE_X] = Single(wx);
+            plr[PLR_HOLE_Y] = Single(wy);
         }
     }
 
     RimPass();
     SceneryPass();
 
-    plr[47] = 1;
+    plr[PLR_FLIGHT_SCALE] = 1;
     double holeDx = 6.0 * (double)bb_random_Rnd() - 3.0;
     double holeDy = 6.0 * (double)bb_random_Rnd() - 3.0;
-    plr[11] = Single((double)plr[11] + holeDx);
-    plr[12] = Single((double)plr[12] + holeDy);
+    plr[PLR_HOLE_X] = Single((double)plr[PLR_HOLE_X] + holeDx);
+    plr[PLR_HOLE_Y] = Single((double)plr[PLR_HOLE_Y] + holeDy);
 
-    plr[8] = 20 * plr[1];
-    plr[9] = 20 * plr[2];
-    bb_zump_aimx = bb_zump_scrx = 20 * plr[1] - bb_zump_jscrw / 2;
-    bb_zump_aimy = bb_zump_scry = 20 * plr[2] - bb_zump_jscrh / 2;
+    plr[PLR_BALL_PX] = 20 * plr[PLR_BALL_X];
+    plr[PLR_BALL_PY] = 20 * plr[PLR_BALL_Y];
+    bb_zump_aimx = bb_zump_scrx = 20 * plr[PLR_BALL_X] - bb_zump_jscrw / 2;
+    bb_zump_aimy = bb_zump_scry = 20 * plr[PLR_BALL_Y] - bb_zump_jscrh / 2;
 
     if (hole >= 2) {
         for (int k = 2; k <= 4; ++k) bb_world_PlaceCreature(k);
     }
 
-    plr[51] = 9;
-    plr[54] = 0;
-}
-
-int c_MyGame::p_NewLevel() {
-    m_hole = m_hole + 1;
-    bb_world_GenerateHole(bb_zump_ZUMP_GameType, m_hole);
-    return 0;
+    plr[PLR_THWACKS_LEFT] = 9;
+    plr[PLR_THWACKS_USED] = 0;
 }
 
 namespace {
@@ -328,13 +316,13 @@ std::string bb_world_CourseReport(int course, int hole) {
     char line[128];
     std::snprintf(line, sizeof line, "course %d hole %d seed %d\n", course, hole, bb_world_HoleSeed(course, hole));
     out += line;
-    std::snprintf(line, sizeof line, "ball %d %d\n", (int)plr[1], (int)plr[2]);
+    std::snprintf(line, sizeof line, "ball %d %d\n", (int)plr[PLR_BALL_X], (int)plr[PLR_BALL_Y]);
     out += line;
-    std::snprintf(line, sizeof line, "hole %.9g %.9g\n", (double)plr[11], (double)plr[12]);
+    std::snprintf(line, sizeof line, "hole %.9g %.9g\n", (double)plr[PLR_HOLE_X], (double)plr[PLR_HOLE_Y]);
     out += line;
     for (int c = 0; c < bb_world_CreatureCount; ++c) {
         int x = bb_world_CreatureX[c], y = bb_world_CreatureY[c];
-        std::snprintf(line, sizeof line, "creature %d %d %d\n", x, y, bb_world_Is(x, y, 5));
+        std::snprintf(line, sizeof line, "creature %d %d %d\n", x, y, bb_world_Is(x, y, LAYER_CREATURE));
         out += line;
     }
     for (int y = 0; y <= 510; ++y) {

@@ -3,18 +3,32 @@
 
 #include <string>
 
+#include "game/plr_slots.h"
+
 // 512 cells a row, ten float layers a cell: cell (x, y) starts at
-// (x + 512 * y) * 10. Layer 0 terrain, 1 the generator's work layer,
-// 5 creature, 6 frames since hit, 7 idle frame.
+// (x + 512 * y) * 10; LAYER_* below names the layers in use.
 extern float bb_zump_grid[5500000];
-// Numbered slots of the ball, the golfer and the hole (plr[n]).
-extern float bb_zump_plr[1024];
+// Numbered slots of the ball, the golfer and the hole, named in plr_slots.h.
+extern float bb_zump_plr[PLR_SLOTS];
 // Cleared with the others; nothing in this game reads it.
 extern float bb_zump_obj[10240];
 
 const int WORLD_ROW = 512;
 const int WORLD_LAYERS = 10;
 inline int bb_world_Cell(int x, int y) { return (x + WORLD_ROW * y) * WORLD_LAYERS; }
+
+// The layers of a cell.
+enum { LAYER_TERRAIN = 0, LAYER_WORK = 1, LAYER_CREATURE = 5, LAYER_SINCE_HIT = 6, LAYER_IDLE_FRAME = 7 };
+
+// Creature codes of LAYER_CREATURE: waiting kinds 1 (worth 5) and 2 (worth
+// 3), and the same kinds hit and flying away.
+enum {
+    CREATURE_NONE = 0,
+    CREATURE_FIVE = 1,
+    CREATURE_THREE = 2,
+    CREATURE_FIVE_FLYING = 11,
+    CREATURE_THREE_FLYING = 12
+};
 
 // Terrain codes of layer 0.
 enum { TERRAIN_EMPTY = 0, TERRAIN_FAIRWAY = 1, TERRAIN_ROUGH = 2, TERRAIN_GREEN = 3 };

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/input_device.h"
-#include "game/flow_globals.h"
 #include "host/host_codes.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screen.h"
 
@@ -16,16 +16,13 @@ int bb_zump_mwx, bb_zump_mwy;
 int bb_zump_msx, bb_zump_msy;
 int bb_zump_mPadcx, bb_zump_mPadcy;
 float bb_zump_mPadx, bb_zump_mPady;
-float bb_zump_ZUMP_Control[500];
+float bb_zump_ZUMP_Control[CTL_BLOCKS * CTL_BLOCK_SIZE];
 int bb_zump_KeyPadMouse;
-int bb_zump_kdis[50];
-int bb_zump_mdis[50];
+int bb_zump_kdis[KDIS_SLOTS];
+int bb_zump_mdis[KDIS_SLOTS];
 int bb_zump_Joy_Disable[10];
 
 namespace {
-
-enum { UP = 0, LEFT = 3, RIGHT = 5, DOWN = 8, BUTTON0 = 10, BACK = 20, AXIS_X = 21, AXIS_Y = 22, STICK2_X = 31,
-       STICK2_Y = 32 };
 
 const float kDeadZone = 0.3f;
 
@@ -35,21 +32,22 @@ struct KeyRow {
     int keys[4];
 };
 const KeyRow kKeyboard[] = {
-    {UP, {KEY_UP, KEY_W, KEY_NUM8, 0}},
-    {DOWN, {KEY_DOWN, KEY_S, KEY_NUM2, KEY_NUM5}},
-    {LEFT, {KEY_LEFT, KEY_A, KEY_NUM4, 0}},
-    {RIGHT, {KEY_RIGHT, KEY_D, KEY_NUM6, 0}},
-    {BUTTON0, {KEY_Z, KEY_J, KEY_SPACE, KEY_ENTER}},
-    {BUTTON0 + 1, {KEY_X, KEY_K, KEY_CONTROL, 0}},
-    {BUTTON0 + 2, {KEY_C, KEY_L, KEY_SHIFT, 0}},
-    {BUTTON0 + 3, {KEY_V, KEY_I, 0, 0}},
-    {BUTTON0 + 4, {KEY_B, KEY_U, 0, 0}},
-    {BUTTON0 + 5, {KEY_N, KEY_O, 0, 0}},
-    {BACK, {KEY_ESCAPE, KEY_TILDE, KEY_DELETE, KEY_BACKSPACE}},
+    {CTL_UP, {KEY_UP, KEY_W, KEY_NUM8, 0}},
+    {CTL_DOWN, {KEY_DOWN, KEY_S, KEY_NUM2, KEY_NUM5}},
+    {CTL_LEFT, {KEY_LEFT, KEY_A, KEY_NUM4, 0}},
+    {CTL_RIGHT, {KEY_RIGHT, KEY_D, KEY_NUM6, 0}},
+    {CTL_BUTTON0, {KEY_Z, KEY_J, KEY_SPACE, KEY_ENTER}},
+    {CTL_BUTTON1, {KEY_X, KEY_K, KEY_CONTROL, 0}},
+    {CTL_BUTTON2, {KEY_C, KEY_L, KEY_SHIFT, 0}},
+    {CTL_BUTTON3, {KEY_V, KEY_I, 0, 0}},
+    {CTL_BUTTON4, {KEY_B, KEY_U, 0, 0}},
+    {CTL_BUTTON5, {KEY_N, KEY_O, 0, 0}},
+    {CTL_BACK, {KEY_ESCAPE, KEY_TILDE, KEY_DELETE, KEY_BACKSPACE}},
 };
 
 // Offsets rebuilt from scratch every update; the eased axes are not among them.
-const int kCleared[] = {UP, LEFT, RIGHT, DOWN, 10, 11, 12, 13, 14, 15, BACK, STICK2_X, STICK2_Y};
+const int kCleared[] = {CTL_UP,      CTL_LEFT,    CTL_RIGHT,   CTL_DOWN, CTL_BUTTON0,  CTL_BUTTON1, CTL_BUTTON2,
+                        CTL_BUTTON3, CTL_BUTTON4, CTL_BUTTON5, CTL_BACK, CTL_STICK2_X, CTL_STICK2_Y};
 
 float Clamp1(float v) { return v < -1 ? -1 : (v > 1 ? 1 : v); }
 
@@ -65,52 +63,52 @@ float Scale() { return bb_zump_ZUMP_Scale > 0 ? bb_zump_ZUMP_Scale : 1; }
 // Easing, digital steps, analogue override and direction flags of one block,
 // whose held flags are already set; (f, g) is the block's first stick.
 void BuildBlock(float* b, float f, float g) {
-    bool up = b[UP] != 0, down = b[DOWN] != 0, left = b[LEFT] != 0, right = b[RIGHT] != 0;
-    if (!left && !right && f == 0) b[AXIS_X] = EaseToZero(b[AXIS_X], 0.25f);
-    if (!up && !down && g == 0) b[AXIS_Y] = EaseToZero(b[AXIS_Y], 0.25f);
-    if (left) b[AXIS_X] -= 0.4f;
-    if (right) b[AXIS_X] += 0.4f;
-    if (up) b[AXIS_Y] -= 0.4f;
-    if (down) b[AXIS_Y] += 0.4f;
-    b[AXIS_X] = Clamp1(b[AXIS_X]);
-    b[AXIS_Y] = Clamp1(b[AXIS_Y]);
+    bool up = b[CTL_UP] != 0, down = b[CTL_DOWN] != 0, left = b[CTL_LEFT] != 0, right = b[CTL_RIGHT] != 0;
+    if (!left && !right && f == 0) b[CTL_AXIS_X] = EaseToZero(b[CTL_AXIS_X], 0.25f);
+    if (!up && !down && g == 0) b[CTL_AXIS_Y] = EaseToZero(b[CTL_AXIS_Y], 0.25f);
+    if (left) b[CTL_AXIS_X] -= 0.4f;
+    if (right) b[CTL_AXIS_X] += 0.4f;
+    if (up) b[CTL_AXIS_Y] -= 0.4f;
+    if (down) b[CTL_AXIS_Y] += 0.4f;
+    b[CTL_AXIS_X] = Clamp1(b[CTL_AXIS_X]);
+    b[CTL_AXIS_Y] = Clamp1(b[CTL_AXIS_Y]);
     if (std::fabs(f) >= kDeadZone || std::fabs(g) >= kDeadZone) {
-        b[AXIS_X] = f;
-        b[AXIS_Y] = g;
+        b[CTL_AXIS_X] = f;
+        b[CTL_AXIS_Y] = g;
     }
-    b[UP] = (up || g < -kDeadZone) ? 1 : 0;
-    b[LEFT] = (left || f < -kDeadZone) ? 1 : 0;
-    b[RIGHT] = (right || f > kDeadZone) ? 1 : 0;
-    b[DOWN] = (down || g > kDeadZone) ? 1 : 0;
+    b[CTL_UP] = (up || g < -kDeadZone) ? 1 : 0;
+    b[CTL_LEFT] = (left || f < -kDeadZone) ? 1 : 0;
+    b[CTL_RIGHT] = (right || f > kDeadZone) ? 1 : 0;
+    b[CTL_DOWN] = (down || g > kDeadZone) ? 1 : 0;
 }
 
 void BuildJoystick(int j) {
-    float* b = bb_zump_ZUMP_Control + 100 * (j + 1);
-    for (int n = 0; n < 6; ++n)
-        if (bb_input_JoyDown(n, j)) b[BUTTON0 + n] = 1;
-    if (bb_input_JoyDown(6, j) || bb_input_JoyDown(7, j) || bb_input_JoyDown(14, j)) b[BACK] = 1;
-    if (bb_input_JoyDown(8, j)) b[LEFT] = 1;
-    if (bb_input_JoyDown(9, j)) b[UP] = 1;
-    if (bb_input_JoyDown(10, j)) b[RIGHT] = 1;
-    if (bb_input_JoyDown(11, j)) b[DOWN] = 1;
+    float* b = bb_zump_ZUMP_Control + CTL_JOY0_BLOCK + CTL_BLOCK_SIZE * j;
+    for (int n = 0; n < CTL_BUTTONS; ++n)
+        if (bb_input_JoyDown(n, j)) b[CTL_BUTTON0 + n] = 1;
+    if (bb_input_JoyDown(6, j) || bb_input_JoyDown(7, j) || bb_input_JoyDown(14, j)) b[CTL_BACK] = 1;
+    if (bb_input_JoyDown(8, j)) b[CTL_LEFT] = 1;
+    if (bb_input_JoyDown(9, j)) b[CTL_UP] = 1;
+    if (bb_input_JoyDown(10, j)) b[CTL_RIGHT] = 1;
+    if (bb_input_JoyDown(11, j)) b[CTL_DOWN] = 1;
 
     float x2 = bb_input_JoyX(1, j), y2 = bb_input_JoyY(1, j);
-    if (bb_zump_ZUMP_Set[12] == 1) y2 = -y2;
+    if (bb_zump_ZUMP_Set[SET_INVERT_STICK2] == 1) y2 = -y2;
     if (std::fabs(x2) > kDeadZone || std::fabs(y2) > kDeadZone) {
-        b[STICK2_X] = x2;
-        b[STICK2_Y] = y2;
+        b[CTL_STICK2_X] = x2;
+        b[CTL_STICK2_Y] = y2;
     }
 
     float f = bb_input_JoyX(0, j), g = bb_input_JoyY(0, j);
-    if (bb_zump_ZUMP_Set[11] == 1) g = -g;
+    if (bb_zump_ZUMP_Set[SET_INVERT_STICK1] == 1) g = -g;
     if (std::fabs(f) < kDeadZone && std::fabs(g) < kDeadZone) f = g = 0;
     BuildBlock(b, f, g);
 }
 
 // The block PlayKey and the axis readers use for a player number, or null.
 const float* BlockFor(int who) {
-    if (who == -1 && bb_zump_ZUMP_MixControls == 1) return bb_zump_ZUMP_Control + 100;
-    if (who >= -1 && who <= 3) return bb_zump_ZUMP_Control + 100 * (who + 1);
+    if (who == CTL_MAIN_PLAYER && bb_zump_ZUMP_MixControls == 1) return bb_zump_ZUMP_Control + CTL_JOY0_BLOCK;
+    if (who >= CTL_MAIN_PLAYER && who <= 3) return bb_zump_ZUMP_Control + CTL_JOY0_BLOCK + CTL_BLOCK_SIZE * who;
     return nullptr;
 }
 
@@ -200,15 +198,15 @@ void bb_zump_MergePointers() {
     } else {
         bb_zump_mwx = bb_zump_mwy = -100;
         bb_zump_mPadcx = -100;
-        bb_zump_mdis[0] = 0;
+        bb_zump_mdis[MDIS_POINTER] = 0;
     }
 }
 
 void bb_zump_DoControls() {
-    for (int b = 0; b < 5; ++b)
-        for (int offset : kCleared) bb_zump_ZUMP_Control[100 * b + offset] = 0;
+    for (int b = 0; b < CTL_BLOCKS; ++b)
+        for (int offset : kCleared) bb_zump_ZUMP_Control[CTL_BLOCK_SIZE * b + offset] = 0;
 
-    float* keyboard = bb_zump_ZUMP_Control;
+    float* keyboard = bb_zump_ZUMP_Control + CTL_KEYBOARD_BLOCK;
     for (const KeyRow& row : kKeyboard)
         for (int key : row.keys)
             if (key && bb_input_KeyDown(key)) keyboard[row.offset] = 1;
@@ -217,29 +215,29 @@ void bb_zump_DoControls() {
     for (int j = 0; j < 4; ++j) BuildJoystick(j);
 
     if (bb_zump_ZUMP_MixControls == 1) {
-        float* pad = bb_zump_ZUMP_Control + 100;
-        for (int i = 0; i < 100; ++i) pad[i] += keyboard[i];
-        pad[AXIS_X] = Clamp1(pad[AXIS_X]);
-        pad[AXIS_Y] = Clamp1(pad[AXIS_Y]);
+        float* pad = bb_zump_ZUMP_Control + CTL_JOY0_BLOCK;
+        for (int i = 0; i < CTL_BLOCK_SIZE; ++i) pad[i] += keyboard[i];
+        pad[CTL_AXIS_X] = Clamp1(pad[CTL_AXIS_X]);
+        pad[CTL_AXIS_Y] = Clamp1(pad[CTL_AXIS_Y]);
     }
 }
 
 float bb_zump_PlayKey(int offset, int who) {
-    if (offset == 99) offset = BACK;
-    if (offset < 0 || offset >= 100) return 0;
-    if (who == -2) {
+    if (offset == CTL_BACK_ALIAS) offset = CTL_BACK;
+    if (offset < 0 || offset >= CTL_BLOCK_SIZE) return 0;
+    if (who == CTL_ANY_DEVICE) {
         float sum = 0;
-        for (int b = 0; b < 5; ++b) sum += bb_zump_ZUMP_Control[100 * b + offset];
+        for (int b = 0; b < CTL_BLOCKS; ++b) sum += bb_zump_ZUMP_Control[CTL_BLOCK_SIZE * b + offset];
         return sum;
     }
-    if (who == -3) return bb_zump_ZUMP_Control[offset];
+    if (who == CTL_KEYBOARD_ONLY) return bb_zump_ZUMP_Control[CTL_KEYBOARD_BLOCK + offset];
     const float* b = BlockFor(who);
     return b ? b[offset] : 0;
 }
 
-float bb_zump_ControlX(int who, int stick) { return Axis(who, stick, AXIS_X, STICK2_X, bb_zump_mPadx); }
+float bb_zump_ControlX(int who, int stick) { return Axis(who, stick, CTL_AXIS_X, CTL_STICK2_X, bb_zump_mPadx); }
 
-float bb_zump_ControlY(int who, int stick) { return Axis(who, stick, AXIS_Y, STICK2_Y, bb_zump_mPady); }
+float bb_zump_ControlY(int who, int stick) { return Axis(who, stick, CTL_AXIS_Y, CTL_STICK2_Y, bb_zump_mPady); }
 
 int bb_zump_MouseIn(float x, float y, float w, float h) {
     for (int n = 0; n < 10; ++n) {
@@ -265,18 +263,19 @@ int bb_zump_Button(int slot, float x, float y, int frame) {
     if (slot < 1 || slot > 99) return 0;
     bb_zump_DrawImg(slot, x, y, frame);
     float w = bb_zump_ZUMP_ImgW[slot];
-    return bb_zump_MouseIn_Centered(x, y, w * bb_zump_ZUMP_DrawStyle[4], w * bb_zump_ZUMP_DrawStyle[5]);
+    return bb_zump_MouseIn_Centered(x, y, w * bb_zump_ZUMP_DrawStyle[STYLE_SCALE_X],
+                                    w * bb_zump_ZUMP_DrawStyle[STYLE_SCALE_Y]);
 }
 
 void bb_zump_GuessControlMethod() {
-    bb_zump_KeyPadMouse = 1;
+    bb_zump_KeyPadMouse = INPUT_PAD;
     for (int n = 0; n < 4; ++n)
-        if (bb_zump_ZUMP_Control[BUTTON0 + n] != 0) bb_zump_KeyPadMouse = 0;
-    if (bb_zump_mdAll != 0) bb_zump_KeyPadMouse = 2;
+        if (bb_zump_ZUMP_Control[CTL_KEYBOARD_BLOCK + CTL_BUTTON0 + n] != 0) bb_zump_KeyPadMouse = INPUT_KEYBOARD;
+    if (bb_zump_mdAll != 0) bb_zump_KeyPadMouse = INPUT_POINTER;
 }
 
 void bb_zump_LockKeys() {
-    for (int i = 0; i < 50; ++i) bb_zump_kdis[i] = bb_zump_mdis[i] = 1;
+    for (int i = 0; i < KDIS_SLOTS; ++i) bb_zump_kdis[i] = bb_zump_mdis[i] = 1;
 }
 
 void bb_zump_MixControls(int on) { bb_zump_ZUMP_MixControls = on; }

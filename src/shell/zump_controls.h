@@ -3,6 +3,9 @@
 // flags screens use so that a held press acts once.
 #pragma once
 
+#include "shell/zump_control_slots.h"
+#include "shell/zump_latch_slots.h"
+
 // Pointer table: 10t down, 10t+1 and 10t+2 position of touch t (0-9);
 // 100 primary pointer down, 101-102 its position.
 extern float bb_zump_ZUMP_Touch[128];
@@ -14,14 +17,14 @@ extern int bb_zump_msx, bb_zump_msy;
 extern int bb_zump_mPadcx, bb_zump_mPadcy;
 extern float bb_zump_mPadx, bb_zump_mPady;
 
-// Five blocks of 100: block 0 the keyboard, blocks 1-4 joysticks 0-3.
-// Offsets: 0 up, 3 left, 5 right, 8 down, 10-15 buttons 0-5, 20 back,
-// 21-22 eased main axis, 31-32 second stick.
-extern float bb_zump_ZUMP_Control[500];
+// Five blocks of 100: block 0 the keyboard, blocks 1-4 joysticks 0-3;
+// zump_control_slots.h names the blocks and the offsets within one.
+extern float bb_zump_ZUMP_Control[CTL_BLOCKS * CTL_BLOCK_SIZE];
 
 extern int bb_zump_KeyPadMouse;  // 0 keyboard, 1 pad, 2 pointer
-extern int bb_zump_kdis[50];
-extern int bb_zump_mdis[50];
+// The act-once latches, named in zump_latch_slots.h.
+extern int bb_zump_kdis[KDIS_SLOTS];
+extern int bb_zump_mdis[KDIS_SLOTS];
 extern int bb_zump_Joy_Disable[10];
 
 void bb_zump_controls_Init();

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "game/flow_globals.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
 
-int bb_zump_ZUMP_Set[256];
+int bb_zump_ZUMP_Set[SET_SLOTS];
 int bb_zump_ZUMP_Username[16];
 int bb_zump_ZUMP_UserIDA;
 int bb_zump_ZUMP_UserIDB;
@@ -16,7 +16,7 @@ int bb_zump_ZUMP_GameVersion;
 namespace {
 
 const char16_t kTag[] = u"ZUMP_v2.0";
-const int kSavedSettings = 201;
+const int kSavedSettings = SET_SAVED;
 const int kScores = 10000;
 const int kGroup = 32;
 // Scores from here on (the last 16) have no group check.
@@ -100,16 +100,16 @@ void bb_zump_ProfileInit() {
 }
 
 void bb_zump_SetDefaults() {
-    bb_zump_ZUMP_Set[0] = 7;
-    bb_zump_ZUMP_Set[1] = 7;
-    bb_zump_ZUMP_Set[11] = 1;
-    bb_zump_ZUMP_Set[12] = 1;
-    bb_zump_ZUMP_Set[21] = 0;
-    bb_zump_ZUMP_Set[22] = 0;
+    bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = 7;
+    bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME] = 7;
+    bb_zump_ZUMP_Set[SET_INVERT_STICK1] = 1;
+    bb_zump_ZUMP_Set[SET_INVERT_STICK2] = 1;
+    bb_zump_ZUMP_Set[SET_CLEARED] = 0;
+    bb_zump_ZUMP_Set[SET_FRAME_RATE] = 0;
 }
 
 int bb_zump_SetSet(int slot, int value) {
-    if (slot < 0 || slot > 249) return 0;
+    if (slot < 0 || slot >= SET_SETTABLE) return 0;
     if (value != -3717) bb_zump_ZUMP_Set[slot] = value;
     return bb_zump_ZUMP_Set[slot];
 }
@@ -154,7 +154,7 @@ String bb_zump_MyUserID() {
 
 String bb_zump_ProfileText() {
     const int settingsModulus = SettingsModulus();
-    bb_zump_ZUMP_Set[6] = bb_zump_ZUMP_GameNum;
+    bb_zump_ZUMP_Set[SET_GAME_NUMBER] = bb_zump_ZUMP_GameNum;
 
     String out;
     out.reserve(ZUMP_PROFILE_FIELDS * 3);
@@ -222,7 +222,7 @@ bool bb_zump_LoadProfileText(const String& text) {
     }
     // A profile of another game of the series, or one whose game number was
     // damaged, is ignored as a whole: none of its settings stay behind.
-    if (bb_zump_ZUMP_Set[6] != bb_zump_ZUMP_GameNum) {
+    if (bb_zump_ZUMP_Set[SET_GAME_NUMBER] != bb_zump_ZUMP_GameNum) {
         std::memcpy(bb_zump_ZUMP_Set, before, sizeof before);
         bb_zump_SetDefaults();
         return false;
@@ -255,10 +255,10 @@ bool bb_zump_LoadProfileText(const String& text) {
     }
     if (!identityBroken && bb_zump_ZUMP_UserIDA == 0) NewIdentity();
 
-    if (bb_zump_ZUMP_Set[21] > 0) bb_zump_ZUMP_Set[21] = 0;
-    bb_zump_ZUMP_Set[23] = 0;
+    if (bb_zump_ZUMP_Set[SET_CLEARED] > 0) bb_zump_ZUMP_Set[SET_CLEARED] = 0;
+    bb_zump_ZUMP_Set[SET_SCREENSHOT] = 0;
     bb_zump_ZUMP_ScreenshotMode = 0;
-    bb_zump_ZUMP_DebugMode = bb_zump_ZUMP_Set[22];
+    bb_zump_ZUMP_DebugMode = bb_zump_ZUMP_Set[SET_FRAME_RATE];
 
     // Scores in groups of 32, each followed by its check; a group whose check
     // fails is cleared. Scores not in the text keep their values but still

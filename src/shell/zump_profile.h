@@ -3,11 +3,11 @@
 #pragma once
 
 #include "host/bb_runtime.h"
+#include "shell/zump_set_slots.h"
 
-// Settings; slots 0-200 are saved. 0 music volume, 1 effects volume, 5 games
-// played, 6 game number, 11 and 12 stick inversion, 21 kept at 0, 22 frame-rate
-// line, 23 screenshot mode, 99 scratch of option rows, 100 font loaded.
-extern int bb_zump_ZUMP_Set[256];
+// Settings, slots below SET_SAVED saved; zump_set_slots.h names the slots
+// with a meaning.
+extern int bb_zump_ZUMP_Set[SET_SLOTS];
 // The name as character codes minus 32 (0 is a space); the first 13 are used.
 extern int bb_zump_ZUMP_Username[16];
 // The player identifier: the creation date as yyyymmdd, and the time of day as

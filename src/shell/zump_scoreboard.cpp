@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "game/flow_globals.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_text.h"
+#include "shell/zump_trig.h"
 
 // Set by the build (the BRAMBLEWICK_SCORE_SERVER cache variable).
 #ifndef BRAMBLEWICK_SCORE_SERVER
@@ -88,37 +89,37 @@ const String& ScoreField(int score) {
 }  // namespace
 
 void bb_zump_Draw_Scoreboard(float x, float y, int hideOnline, int hideLocal) {
-    int c = bb_zump_ZUMP_MenuPos[2];
+    int c = bb_zump_ZUMP_MenuPos[MENU_COURSE];
     int course = c + 1;
     // Only listed courses have lines, and only rows the tables hold.
-    bool listed = c >= 0 && c < bb_zump_ZUMP_MenuPos[12] && course < ZUMP_SCORE_ROWS;
-    const int* row = listed ? bb_zump_ZUMP_Score + 20 * course : nullptr;
+    bool listed = c >= 0 && c < bb_zump_ZUMP_MenuPos[MENU_LIST_COUNT] && course < ZUMP_SCORE_ROWS;
+    const int* row = listed ? bb_zump_ZUMP_Score + SCORE_ROW * course : nullptr;
     float ty = (float)(int)(y - 96);
 
     // The wobble of a highlighted entry follows the clock.
-    const double kRad = 3.14159265358979323846 / 180.0;
     double ms = (double)bb_app_Millisecs();
-    float wobbleX = (float)(3.0 * std::sin(ms / 3.0 * kRad));
-    float wobbleY = (float)-std::cos(ms / 4.5 * kRad);
+    float wobbleX = (float)(3.0 * bb_zump_SinDegExact(ms / 3.0));
+    float wobbleY = (float)-bb_zump_CosDegExact(ms / 4.5);
 
     if (hideLocal == 0) {
         bb_zump_ResetDraw();
-        bb_zump_DrawImg(82, x, y, 0);
+        bb_zump_DrawImg(IMG_SCOREBOARD, x, y, 0);
         bb_zump_SetSize(0.5f, 0.5f);
         bb_zump_Text(x - 64, ty, u"Top 5", 1, 1);
         if (listed) {
             for (int k = 0; k < 5; ++k) {
                 bool wobble = course == bb_zump_ZUMP_LastPlay && k == bb_zump_ZUMP_LastRank;
                 float dx = wobble ? wobbleX : 0, dy = wobble ? wobbleY : 0;
-                bb_zump_Text(x - 56 + dx, ty + 40 + 28 * k + dy, ScoreField(row[k]), 1, 1);
+                bb_zump_Text(x - 56 + dx, ty + 40 + 28 * k + dy, ScoreField(row[SCORE_BEST + k]), 1, 1);
             }
             // The last five games as stars, higher the closer they came to the best.
             bb_zump_SetSize(0.4f, 0.4f);
-            float best = row[0] != 0 ? (float)row[0] : 1;
+            float best = row[SCORE_BEST] != 0 ? (float)row[SCORE_BEST] : 1;
             for (int k = 0; k < 5; ++k) {
                 bb_zump_SetCol(kChartColour[k][0], kChartColour[k][1], kChartColour[k][2]);
                 bb_zump_SetRot(15.0f * k);
-                bb_zump_DrawImg(74, x - 100 + 22 * k, (float)bb_zump_jscrh - 78 - 40 * (float)row[5 + k] / best, 0);
+                bb_zump_DrawImg(IMG_STARS, x - 100 + 22 * k,
+                                (float)bb_zump_jscrh - 78 - 40 * (float)row[SCORE_RECENT + k] / best, 0);
             }
         }
     }
@@ -127,16 +128,16 @@ void bb_zump_Draw_Scoreboard(float x, float y, int hideOnline, int hideLocal) {
         float mx = (float)bb_zump_jscrw - x;
         bb_zump_ResetDraw();
         bb_zump_SetSize(-1, 1);
-        bb_zump_DrawImg(82, mx, y, 0);
+        bb_zump_DrawImg(IMG_SCOREBOARD, mx, y, 0);
         bb_zump_SetSize(0.45f, 0.45f);
         bb_zump_Text(mx + 64, ty, u"Online", 1, 1);
         if (listed) {
             float lx = mx + 56;
             for (int k = 0; k < 5; ++k) {
-                int at = 20 * course + k;
+                int at = SCORE_ROW * course + k;
                 float h = ty + 30 + 38 * k;
                 // Whoever holds the player's own best score wobbles, even another player.
-                bool wobble = bb_zump_ZUMP_OnScore[at] == row[0];
+                bool wobble = bb_zump_ZUMP_OnScore[at] == row[SCORE_BEST];
                 float dx = wobble ? wobbleX : 0, dy = wobble ? wobbleY : 0;
                 bb_zump_Text(lx - 50 + dx, h + dy, bb_zump_ZUMP_OnName[at], 0, 1);
                 bb_zump_Text(lx + dx, h + 16 + dy, ScoreField(bb_zump_ZUMP_OnScore[at]), 1, 1);

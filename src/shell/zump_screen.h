@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/bb_runtime.h"
+#include "shell/zump_style_slots.h"
 
 class c_Image;
 
@@ -31,14 +32,28 @@ extern float bb_zump_aimx, bb_zump_aimy;
 extern float bb_zump_ZUMP_ScrollSpeedX, bb_zump_ZUMP_ScrollSpeedY;
 extern float bb_zump_ZUMP_ScrollX, bb_zump_ZUMP_ScrollY;
 
-// Style slots: 0 alpha, 1-3 colour, 4-5 scale, 6 rotation, 7-8 reserved;
-// 11-13 background colour, 14 background alpha, 15-17 background target.
-extern float bb_zump_ZUMP_DrawStyle[50];
+// The drawing style; zump_style_slots.h names its slots.
+extern float bb_zump_ZUMP_DrawStyle[STYLE_SLOTS];
 
 extern float bb_zump_ZUMP_Draw[ZUMP_QUEUE_FLOATS];
 extern int bb_zump_Sprtup;
 extern float bb_zump_ZUMP_Buffer[ZUMP_QUEUE_FLOATS];
 extern int bb_zump_Bufferup;
+
+// Image slots the shell's screens and the game's menus draw from: slots above
+// 69 load from the common folder, the others from the game's own.
+enum {
+    IMG_BACKDROP = 68,  // the menu backdrop and the course backgrounds
+    IMG_TITLE = 69,
+    IMG_STARS = 74,    // frame 0 the star of the recent-scores chart
+    IMG_OPTIONS = 81,  // option-row icons, frame 48 the tiled background
+    IMG_SCOREBOARD = 82,
+    IMG_ICONS = 90,       // pause, end game, resume, highlight, logos, back, cogs
+    IMG_CIRCLE = 91,      // the rings of the pause and credits screens
+    IMG_LOGO_TILES = 95,  // the shell's logo cut into 32 x 32 tiles
+    IMG_LOGO = 96,        // the same logo whole
+    IMG_FONT = 99,
+};
 
 extern c_Image* bb_zump_ZUMP_Img[ZUMP_IMAGE_SLOTS];
 extern float bb_zump_ZUMP_ImgW[ZUMP_IMAGE_SLOTS];
@@ -75,13 +90,3 @@ void bb_zump_LoadImg(int slot, const String& name, int frameW, int frameH, int f
 String bb_zump_ImagePath(int slot, const String& name);
 
 float bb_zump_Dist(float x1, float y1, float x2, float y2);
-
-// Frame entry points.
-void bb_zump_UpdateWorld();
-void bb_zump_Buffer();
-void bb_zump_RenderWorld();
-void bb_zump_SetScrollSpeed(float sx = -3717, float sy = -3717);
-void bb_zump_FullscreenFlip();
-// The fitting step of the render: scale and virtual size for a window of
-// w x h pixels, worked out in extended precision.
-void bb_zump_FitScreen(int w, int h);

@@ -5,15 +5,17 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "game/flow_globals.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_flow.h"
+#include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_sound.h"
 #include "shell/zump_text.h"
+#include "shell/zump_trig.h"
 
-float bb_zump_paused[5200];
+float bb_zump_paused[TOY_SLOTS];
 String bb_zump_ZUMP_Cred[ZUMP_CREDIT_STRINGS];
 int bb_zump_ZUMP_Creds;
 int bb_zump_ZUMP_CredTickA;
@@ -22,47 +24,24 @@ int bb_zump_ZUMP_HelpAsked;
 
 namespace {
 
-const float kDegToRad = 0.017453292f;
-
-// Control offsets read on any device.
-enum { UP = 0, LEFT = 3, RIGHT = 5, DOWN = 8, BUTTON0 = 10, BUTTON1 = 11, BUTTON2 = 12, BUTTON3 = 13, BACK = 99 };
-// Lock flag of the pause screen's "How to play" key.
-enum { KDIS_PAUSE_HELP = 3 };
-
-// Menu slots of the options screen and the pause screen.
-enum { OPT_VELOCITY = 46, OPT_TARGET = 47, OPT_OFFSET = 48, OPT_SELECTED = 49 };
-enum { PAUSE_SELECTED = 40, PAUSE_X = 41, PAUSE_IDLE = 42, PAUSE_COG = 43 };
-
-// Toy slots.
-enum { TOY_RING = 0, TOY_X = 1, TOY_Y = 2, TOY_VX = 3, TOY_VY = 4, TOY_SPEED = 5, TOY_COOL = 6, TOY_SPIN = 7,
-       TOY_HITS = 8, TOY_BEST = 9 };
-const int kMaxHits = 899;
 const float kRingRadius = 196;
 
-enum { SFX_MOVE = 98, SFX_CONFIRM = 99 };
-
-// Image slots: the options sheet, the icons, the circles.
-enum { IMG_OPTIONS = 81, IMG_ICONS = 90, IMG_CIRCLE = 91 };
-
-bool Held(int offset) { return bb_zump_PlayKey(offset, -2) != 0; }
-bool Confirm() { return Held(BUTTON0) || Held(BUTTON1); }
+bool Held(int offset) { return bb_zump_PlayKey(offset, CTL_ANY_DEVICE) != 0; }
+bool Confirm() { return Held(CTL_BUTTON0) || Held(CTL_BUTTON1); }
 // Button 2 (C, L, Shift, pad button 2) backs out as the back button does.
-bool Back() { return Held(BUTTON2) || Held(BACK); }
-bool AnyDirection() { return Held(UP) || Held(DOWN) || Held(LEFT) || Held(RIGHT); }
-
-float SinDeg(float degrees) { return (float)std::sin((double)(degrees * kDegToRad)); }
-float CosDeg(float degrees) { return (float)std::cos((double)(degrees * kDegToRad)); }
+bool Back() { return Held(CTL_BUTTON2) || Held(CTL_BACK); }
+bool AnyDirection() { return Held(CTL_UP) || Held(CTL_DOWN) || Held(CTL_LEFT) || Held(CTL_RIGHT); }
 
 float Clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 int Clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // A settings slot an options row may touch; anything else goes to the
 // scratch slot that rows without a setting use.
-int& SettingRef(int setting) { return bb_zump_ZUMP_Set[setting >= 0 && setting < 256 ? setting : 99]; }
+int& SettingRef(int setting) { return bb_zump_ZUMP_Set[setting >= 0 && setting < SET_SLOTS ? setting : SET_SCRATCH]; }
 
 void CloseOptions() {
     bb_zump_LockKeys();
-    bb_zump_ZUMP_OptCred = 0;
+    bb_zump_ZUMP_OptCred = OVERLAY_NONE;
     bb_zump_PlaySFX(SFX_CONFIRM);
 }
 
@@ -87,9 +66,9 @@ void PauseHelpEntry(float x, float cy) {
     bb_zump_SetSize(kPauseLabelScale);
     float right = (float)bb_zump_Text(x - 40, y, u"\u00acI How to play", 0, 1);
     bb_zump_ResetDraw();
-    if (!Held(BUTTON3)) bb_zump_kdis[KDIS_PAUSE_HELP] = 0;
-    bool key = Held(BUTTON3) && bb_zump_kdis[KDIS_PAUSE_HELP] == 0;
-    bool pointer = bb_zump_mdis[0] == 0 && bb_zump_MouseIn(x - 48, y - 20, right - x + 56, 40);
+    if (!Held(CTL_BUTTON3)) bb_zump_kdis[KDIS_PAUSE_HELP] = 0;
+    bool key = Held(CTL_BUTTON3) && bb_zump_kdis[KDIS_PAUSE_HELP] == 0;
+    bool pointer = bb_zump_mdis[MDIS_POINTER] == 0 && bb_zump_MouseIn(x - 48, y - 20, right - x + 56, 40);
     if (!key && !pointer) return;
     bb_zump_LockKeys();
     bb_zump_ZUMP_Paused = 0;
@@ -142,7 +121,7 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
     const float cx = (float)bb_zump_jscrw / 2, fy = (float)y;
 
     // Scroll to keep the selection on screen.
-    if (row == *sel && kdis[47] == 0) {
+    if (row == *sel && kdis[KDIS_OPT_NO_FOLLOW] == 0) {
         if (y < 64) bb_zump_ZUMP_MenuPos[OPT_TARGET] += 16;
         if (y >= bb_zump_jscrh - 63) bb_zump_ZUMP_MenuPos[OPT_TARGET] -= 16;
     }
@@ -153,11 +132,11 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
     bb_zump_Ink(row % 9 + 1, selected ? 1.25f : 0.6f);
     bb_zump_Alpha(selected ? 0.75f : 0.5f);
     bb_zump_Rect(cx - 210, fy - 34, 420, 68);
-    if (bb_zump_MouseIn(cx - 210, fy - 34, 420, 68) && kdis[34] == 0) {
-        kdis[47] = 0;
+    if (bb_zump_MouseIn(cx - 210, fy - 34, 420, 68) && kdis[KDIS_OPT_POINTER] == 0) {
+        kdis[KDIS_OPT_NO_FOLLOW] = 0;
         if (!selected) {
             *sel = row;
-            kdis[33] = kdis[34] = 1;
+            kdis[KDIS_OPT_SWITCH] = kdis[KDIS_OPT_POINTER] = 1;
             bb_zump_PlaySFX(SFX_MOVE);
         }
     }
@@ -175,10 +154,10 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
             {u"Off   ", u"    On"}, {u"Off   ", u"    On"}, {u"Inverted   ", u"   Standard"}};
         const char16_t* const* states = kStates[style == 2 ? 2 : 0];
         bb_zump_Text(cx + 72, fy - 8, states[value == 1 ? 1 : 0], 1, 1);
-        if (selected && bb_zump_MouseIn_Centered(cx + 72, fy, 220, 62) && kdis[33] == 0 &&
-            (kdis[34] == 0 || kdis[34] == -2)) {
+        if (selected && bb_zump_MouseIn_Centered(cx + 72, fy, 220, 62) && kdis[KDIS_OPT_SWITCH] == 0 &&
+            (kdis[KDIS_OPT_POINTER] == 0 || kdis[KDIS_OPT_POINTER] == -2)) {
             value = 1 - value;
-            kdis[33] = kdis[34] = 1;
+            kdis[KDIS_OPT_SWITCH] = kdis[KDIS_OPT_POINTER] = 1;
             bb_zump_PlaySFX(SFX_MOVE);
         }
     } else if (min == 0 && max == 10) {
@@ -190,7 +169,7 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
             else
                 bb_zump_Text(x, fy - (float)(2 * i) + 2, u".", 1, 1);
             if (selected && bb_zump_MouseIn_Centered(x - 6, fy, 22, 46)) {
-                kdis[34] = -2;
+                kdis[KDIS_OPT_POINTER] = -2;
                 if (i != value) {
                     value = i;
                     bb_zump_PlaySFX(SFX_MOVE);
@@ -200,17 +179,17 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
     }
 
     if (selected) {
-        if (Held(LEFT) && kdis[31] == 0) {
+        if (Held(CTL_LEFT) && kdis[KDIS_OPT_SIDEWAYS] == 0) {
             value -= 1;
-            kdis[31] = 1;
+            kdis[KDIS_OPT_SIDEWAYS] = 1;
             bb_zump_PlaySFX(SFX_MOVE);
-        } else if (Held(RIGHT) && kdis[31] == 0) {
+        } else if (Held(CTL_RIGHT) && kdis[KDIS_OPT_SIDEWAYS] == 0) {
             value += 1;
-            kdis[31] = 1;
+            kdis[KDIS_OPT_SIDEWAYS] = 1;
             bb_zump_PlaySFX(SFX_MOVE);
         }
         value = Clampi(value, min, max);
-        if (Confirm() && kdis[30] == 0) {
+        if (Confirm() && kdis[KDIS_OPT_CONFIRM] == 0) {
             value = value == min ? max : min;
             bb_zump_PlaySFX(SFX_CONFIRM);
             bb_zump_LockKeys();
@@ -218,7 +197,7 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
         }
     }
 
-    if (bb_zump_MouseIn(64, fy - 34, (float)(bb_zump_jscrw - 128), 68) && kdis[34] == 0)
+    if (bb_zump_MouseIn(64, fy - 34, (float)(bb_zump_jscrw - 128), 68) && kdis[KDIS_OPT_POINTER] == 0)
         return row == 0 && selected ? 1 : 0;
     return 0;
 }
@@ -235,56 +214,56 @@ void bb_zump_Options() {
     int v = Clampi(pos[OPT_VELOCITY], -8, 8);
     pos[OPT_VELOCITY] = v > 0 ? v - 1 : (v < 0 ? v + 1 : 0);
 
-    if (bb_zump_Option(g, 99, 0, 0, u"Back", 0, 0, 0)) {
+    if (bb_zump_Option(g, SET_SCRATCH, 0, 0, u"Back", 0, 0, 0)) {
         CloseOptions();
         pos[OPT_SELECTED] = 0;
         bb_zump_Save();
     }
-    if (bb_zump_Option(g + 116, 99, 1, 3, u"Fullscreen [F11]", 0, 0, 0)) bb_zump_FullscreenFlip();
-    bb_zump_Option(g + 232, 1, 2, 1, u"SFX", 0, 10, 0);
-    bb_zump_Option(g + 348, 0, 3, 2, u"Music", 0, 10, 0);
-    bb_zump_Option(g + 464, 11, 4, 4, u"Invert Y - Left Stick", 0, 1, 2);
-    bb_zump_Option(g + 580, 12, 5, 5, u"Invert Y - Right Stick", 0, 1, 2);
-    bb_zump_Option(g + 696, 23, 6, 3, u"Screenshot Mode [F2]", 0, 1, 0);
-    bb_zump_ZUMP_ScreenshotMode = bb_zump_ZUMP_Set[23];
-    bb_zump_Option(g + 812, 22, 7, 47, u"Framerate [F1]", 0, 1, 0);
-    bb_zump_ZUMP_DebugMode = bb_zump_ZUMP_Set[22];
+    if (bb_zump_Option(g + 116, SET_SCRATCH, 1, 3, u"Fullscreen [F11]", 0, 0, 0)) bb_zump_FullscreenFlip();
+    bb_zump_Option(g + 232, SET_EFFECTS_VOLUME, 2, 1, u"SFX", 0, 10, 0);
+    bb_zump_Option(g + 348, SET_MUSIC_VOLUME, 3, 2, u"Music", 0, 10, 0);
+    bb_zump_Option(g + 464, SET_INVERT_STICK1, 4, 4, u"Invert Y - Left Stick", 0, 1, 2);
+    bb_zump_Option(g + 580, SET_INVERT_STICK2, 5, 5, u"Invert Y - Right Stick", 0, 1, 2);
+    bb_zump_Option(g + 696, SET_SCREENSHOT, 6, 3, u"Screenshot Mode [F2]", 0, 1, 0);
+    bb_zump_ZUMP_ScreenshotMode = bb_zump_ZUMP_Set[SET_SCREENSHOT];
+    bb_zump_Option(g + 812, SET_FRAME_RATE, 7, 47, u"Framerate [F1]", 0, 1, 0);
+    bb_zump_ZUMP_DebugMode = bb_zump_ZUMP_Set[SET_FRAME_RATE];
 
     // Scrolled too far up: ease the list back down.
     if (g + 928 < bb_zump_jscrh / 2) pos[OPT_TARGET] += 8;
 
     // Dragging the list. The pointer's movement counts from the second update
     // of a drag on: in the first, msy still holds the last drag's movement.
-    if (bb_zump_mdAll != 0 && (kdis[34] == 0 || kdis[34] == -1)) {
-        if (kdis[34] == -1) pos[OPT_VELOCITY] += 2 * bb_zump_msy;
-        kdis[34] = -1;
+    if (bb_zump_mdAll != 0 && (kdis[KDIS_OPT_POINTER] == 0 || kdis[KDIS_OPT_POINTER] == -1)) {
+        if (kdis[KDIS_OPT_POINTER] == -1) pos[OPT_VELOCITY] += 2 * bb_zump_msy;
+        kdis[KDIS_OPT_POINTER] = -1;
         // A flick turns off scroll-to-selection until the selection moves by key.
-        if (std::abs(pos[OPT_VELOCITY]) > 3) kdis[47] = 1;
+        if (std::abs(pos[OPT_VELOCITY]) > 3) kdis[KDIS_OPT_NO_FOLLOW] = 1;
     }
 
-    if (!Confirm()) kdis[30] = 0;
-    if (!Held(LEFT) && !Held(RIGHT)) kdis[31] = 0;
-    if (!Held(UP) && !Held(DOWN)) kdis[32] = 0;
-    if (bb_zump_mdAll == 0) kdis[33] = kdis[34] = 0;
+    if (!Confirm()) kdis[KDIS_OPT_CONFIRM] = 0;
+    if (!Held(CTL_LEFT) && !Held(CTL_RIGHT)) kdis[KDIS_OPT_SIDEWAYS] = 0;
+    if (!Held(CTL_UP) && !Held(CTL_DOWN)) kdis[KDIS_OPT_UPDOWN] = 0;
+    if (bb_zump_mdAll == 0) kdis[KDIS_OPT_SWITCH] = kdis[KDIS_OPT_POINTER] = 0;
 
-    if (kdis[32] == 0) {
+    if (kdis[KDIS_OPT_UPDOWN] == 0) {
         int to = pos[OPT_SELECTED];
-        if (Held(UP))
+        if (Held(CTL_UP))
             to = pos[OPT_SELECTED] - 1;
-        else if (Held(DOWN))
+        else if (Held(CTL_DOWN))
             to = pos[OPT_SELECTED] + 1;
         if (to != pos[OPT_SELECTED] && to >= 0 && to <= 7) {
             pos[OPT_SELECTED] = to;
-            kdis[32] = 1;
-            kdis[47] = 0;
+            kdis[KDIS_OPT_UPDOWN] = 1;
+            kdis[KDIS_OPT_NO_FOLLOW] = 0;
             bb_zump_PlaySFX(SFX_MOVE);
         }
     }
 
-    if (!Back()) kdis[38] = 0;
-    if (Back() && kdis[38] == 0) {
+    if (!Back()) kdis[KDIS_SCREEN_BACK] = 0;
+    if (Back() && kdis[KDIS_SCREEN_BACK] == 0) {
         CloseOptions();
-        kdis[47] = 0;
+        kdis[KDIS_OPT_NO_FOLLOW] = 0;
         bb_zump_Save();
     }
 }
@@ -293,14 +272,14 @@ void bb_zump_Options_wrap() { bb_zump_Options(); }
 
 // ---- pause ----
 
-void bb_zump_Pause_Menu() {
-    float* toy = bb_zump_paused;
-    int* pos = bb_zump_ZUMP_MenuPos;
-    const int t = bb_app_Millisecs();
-    const float ft = (float)t;
-    const float cx = (float)(bb_zump_jscrw - 256), cy = (float)bb_zump_jscrh / 2;
+namespace {
 
-    // Decoration: three turning circles and the wandering title.
+// The pause screen's buttons, top to bottom.
+enum { PAUSE_END = 0, PAUSE_RESUME = 1, PAUSE_OPTIONS = 2 };
+
+// Three turning circles and the wandering title.
+void DrawPauseDecoration(int t, float cx, float cy) {
+    const float ft = (float)t;
     bb_zump_SetCol(255, 255, 255, 0.2f);
     bb_zump_SetRot(ft / 48);
     bb_zump_DrawImg(IMG_CIRCLE, cx, cy, 1);
@@ -311,39 +290,46 @@ void bb_zump_Pause_Menu() {
     bb_zump_SetRot(ft / 62);
     bb_zump_DrawImg(IMG_CIRCLE, cx, cy, 1);
     bb_zump_ResetDraw();
-    bb_zump_Text(cx + SinDeg((float)(t / 40)) * 64, cy - CosDeg((float)(t / 30)) * 32, u"Paused", 1, 1, ft * 0.25f,
-                 16);
+    bb_zump_Text(cx + bb_zump_SinDeg((float)(t / 40)) * 64, cy - bb_zump_CosDeg((float)(t / 30)) * 32, u"Paused", 1, 1,
+                 ft * 0.25f, 16);
     bb_zump_ResetDraw();
+}
 
-    // Ring spin from the main control.
-    const float c = bb_zump_ControlX(-1, 0);
+// The main control spins the ring and turns it.
+void SpinRing(float* toy) {
+    const float c = bb_zump_ControlX(CTL_MAIN_PLAYER, 0);
     float spin = toy[TOY_SPIN] + c * 0.25f;
     spin = spin > 0 ? (spin - 0.02f < 0 ? 0 : spin - 0.02f) : (spin + 0.02f > 0 ? 0 : spin + 0.02f);
     toy[TOY_SPIN] = Clampf(spin, -4, 4);
     toy[TOY_RING] = std::fmod(toy[TOY_RING] + c * 4, 360.0f);
+}
 
-    // A ball that has left the screen, or has never been served, is served
-    // again from the middle.
+// A ball that has left the screen, or has never been served, is served
+// again from the middle; the round's hits may make a new best.
+void ServeToyBall(float* toy, float cx, float cy) {
     const float w = (float)bb_zump_jscrw, h = (float)bb_zump_jscrh;
-    if (toy[TOY_X] < -32 || toy[TOY_X] > w + 32 || toy[TOY_Y] < -32 || toy[TOY_Y] > h + 32 ||
-        (toy[TOY_X] == 0 && toy[TOY_Y] == 0)) {
-        toy[TOY_SPEED] = 3;
-        toy[TOY_X] = cx;
-        toy[TOY_Y] = cy;
-        float a = bb_random_Rnd() * 360;
-        float s = bb_random_Rnd() * 1.5f + 1;
-        toy[TOY_VX] = SinDeg(a) * s;
-        toy[TOY_VY] = -CosDeg(a) * s;
-        if (toy[TOY_HITS] > toy[TOY_BEST]) toy[TOY_BEST] = toy[TOY_HITS];
-        toy[TOY_HITS] = 0;
-    }
+    if (!(toy[TOY_X] < -32 || toy[TOY_X] > w + 32 || toy[TOY_Y] < -32 || toy[TOY_Y] > h + 32 ||
+          (toy[TOY_X] == 0 && toy[TOY_Y] == 0)))
+        return;
+    toy[TOY_SPEED] = 3;
+    toy[TOY_X] = cx;
+    toy[TOY_Y] = cy;
+    float a = bb_random_Rnd() * 360;
+    float s = bb_random_Rnd() * 1.5f + 1;
+    toy[TOY_VX] = bb_zump_SinDeg(a) * s;
+    toy[TOY_VY] = -bb_zump_CosDeg(a) * s;
+    if (toy[TOY_HITS] > toy[TOY_BEST]) toy[TOY_BEST] = toy[TOY_HITS];
+    toy[TOY_HITS] = 0;
+}
 
-    // The paddle: 33 dots a degree apart on the ring.
+// The paddle, 33 dots a degree apart on the ring, and the ball's bounce off
+// it; then the ball moves on.
+void PaddleAndBall(float* toy, float cx, float cy) {
     bb_zump_SetCol(100, 255, 100);
     const float ring = toy[TOY_RING];
     for (int i = -16; i <= 16; ++i) {
-        float x = cx + SinDeg((float)i + ring) * kRingRadius;
-        float y = cy - CosDeg((float)i + ring) * kRingRadius;
+        float x = cx + bb_zump_SinDeg((float)i + ring) * kRingRadius;
+        float y = cy - bb_zump_CosDeg((float)i + ring) * kRingRadius;
         bb_zump_Rect(x - 4, y - 4, 9, 9);
         if (std::fabs(toy[TOY_X] - x) >= 10 || std::fabs(toy[TOY_Y] - y) >= 10) continue;
         // Every touching dot takes one number from the generator, bounce or not.
@@ -351,16 +337,15 @@ void bb_zump_Pause_Menu() {
         if (toy[TOY_COOL] < 1) {
             float speed = bb_random_Rnd2(toy[TOY_SPEED] - 1.5f, toy[TOY_SPEED]);
             bb_zump_PlaySFX(SFX_MOVE);
-            toy[TOY_VX] = SinDeg(ring + 180) * speed;
-            toy[TOY_VY] = -CosDeg(ring + 180) * speed;
+            toy[TOY_VX] = bb_zump_SinDeg(ring + 180) * speed;
+            toy[TOY_VY] = -bb_zump_CosDeg(ring + 180) * speed;
             toy[TOY_SPEED] += 0.1f;
             toy[TOY_HITS] += 1;
-            if (toy[TOY_HITS] < 900) {
-                int n = (int)toy[TOY_HITS];
-                toy[5 * n + 10] =
-                    (float)(std::atan2((double)(toy[TOY_X] - cx), (double)(cy - toy[TOY_Y])) * 57.295779513082323);
-                toy[5 * n + 11] = bb_random_Rnd() + 0.5f;
-                toy[5 * n + 12] = toy[TOY_HITS] * 20;
+            if (toy[TOY_HITS] <= TOY_MAX_HITS) {
+                float* hit = toy + TOY_HIT_BASE + TOY_HIT_STRIDE * (int)toy[TOY_HITS];
+                hit[TOY_HIT_ANGLE] = (float)bb_zump_Atan2DegExact((double)(toy[TOY_X] - cx), (double)(cy - toy[TOY_Y]));
+                hit[TOY_HIT_FACTOR] = bb_random_Rnd() + 0.5f;
+                hit[TOY_HIT_HUE] = toy[TOY_HITS] * 20;
             }
         }
         toy[TOY_COOL] = 20;
@@ -370,93 +355,120 @@ void bb_zump_Pause_Menu() {
     toy[TOY_Y] += toy[TOY_VY];
     toy[TOY_COOL] = toy[TOY_COOL] < 1 || toy[TOY_COOL] > 20 ? -1 : toy[TOY_COOL] - 1;
     bb_zump_Rect(toy[TOY_X] - 6, toy[TOY_Y] - 6, 13, 13);
+}
 
-    // The trail: a line from the middle through every recorded hit, each hit
-    // drifting round the ring with the spin.
+// A line from the middle through every recorded hit, each hit drifting round
+// the ring with the spin; then the hits and the best round in the corner.
+void DrawToyTrail(float* toy, int t, float cx, float cy) {
     float lx = cx, ly = cy;
     int hits = (int)toy[TOY_HITS];
-    if (hits > kMaxHits) hits = kMaxHits;
+    if (hits > TOY_MAX_HITS) hits = TOY_MAX_HITS;
     for (int k = 1; k <= hits; ++k) {
-        float* hit = toy + 5 * k + 10;
-        bb_zump_InkRot((float)(t / 24) + hit[2], 1, 1);
-        float x = cx + SinDeg(hit[0]) * kRingRadius, y = cy - CosDeg(hit[0]) * kRingRadius;
+        float* hit = toy + TOY_HIT_BASE + TOY_HIT_STRIDE * k;
+        bb_zump_InkRot((float)(t / 24) + hit[TOY_HIT_HUE], 1, 1);
+        float x = cx + bb_zump_SinDeg(hit[TOY_HIT_ANGLE]) * kRingRadius;
+        float y = cy - bb_zump_CosDeg(hit[TOY_HIT_ANGLE]) * kRingRadius;
         bb_zump_Line(lx, ly, x, y);
-        hit[0] += hit[1] * toy[TOY_SPIN] * 0.05f;
+        hit[TOY_HIT_ANGLE] += hit[TOY_HIT_FACTOR] * toy[TOY_SPIN] * 0.05f;
         lx = x;
         ly = y;
     }
 
     bb_zump_ResetDraw();
     bb_zump_SetSize(0.5f);
-    bb_zump_Text(w - 8, h - 8, bbStringFromInt((int)toy[TOY_HITS]) + u":" + bbStringFromInt((int)toy[TOY_BEST]), 2,
-                 2);
+    bb_zump_Text((float)bb_zump_jscrw - 8, (float)bb_zump_jscrh - 8,
+                 bbStringFromInt((int)toy[TOY_HITS]) + u":" + bbStringFromInt((int)toy[TOY_BEST]), 2, 2);
     bb_zump_ResetDraw();
+}
 
-    // The three buttons: end the game, resume, options (a cog of three layers).
-    bb_zump_SetSize(0.75f);
-    const float bx = (float)pos[PAUSE_X];
+// Which of the three buttons a pointer is on.
+struct PauseButtonHits {
+    bool end, resume, options;
+};
+
+// End the game, resume, and options (a cog of three layers turning while it
+// is selected), the highlight on the selected one and the labels.
+PauseButtonHits DrawPauseButtons(float bx, float cy) {
+    int* pos = bb_zump_ZUMP_MenuPos;
     int& sel = pos[PAUSE_SELECTED];
-    sel = Clampi(sel, 0, 2);
-    bool onEnd = bb_zump_Button(IMG_ICONS, bx, cy - 128, 1) != 0;
-    bool onResume = bb_zump_Button(IMG_ICONS, bx, cy, 3) != 0;
+    bb_zump_SetSize(0.75f);
+    sel = Clampi(sel, PAUSE_END, PAUSE_OPTIONS);
+    PauseButtonHits on;
+    on.end = bb_zump_Button(IMG_ICONS, bx, cy - 128, 1) != 0;
+    on.resume = bb_zump_Button(IMG_ICONS, bx, cy, 3) != 0;
     const float a = (float)pos[PAUSE_COG];
     bb_zump_SetRot(a);
-    bool onCog = bb_zump_Button(IMG_ICONS, bx, cy + 128, 13) != 0;
+    on.options = bb_zump_Button(IMG_ICONS, bx, cy + 128, 13) != 0;
     bb_zump_SetRot(-2 * a);
-    onCog = bb_zump_Button(IMG_ICONS, bx, cy + 128, 12) != 0 || onCog;
+    on.options = bb_zump_Button(IMG_ICONS, bx, cy + 128, 12) != 0 || on.options;
     bb_zump_SetRot(4 * a);
-    onCog = bb_zump_Button(IMG_ICONS, bx, cy + 128, 14) != 0 || onCog;
-    if (sel == 2) pos[PAUSE_COG] = (pos[PAUSE_COG] + 1) % 360;
+    on.options = bb_zump_Button(IMG_ICONS, bx, cy + 128, 14) != 0 || on.options;
+    if (sel == PAUSE_OPTIONS) pos[PAUSE_COG] = (pos[PAUSE_COG] + 1) % 360;
     bb_zump_SetRot(0);
     bb_zump_SetSize(1.025f);
     bb_zump_Alpha(0.5f);
     bb_zump_DrawImg(IMG_ICONS, bx, cy + (float)(128 * sel) - 128, 6);
     bb_zump_ResetDraw();
     DrawPauseLabels(bx, cy);
+    return on;
+}
 
+// Up and down move the selection; returns whether confirm activates it.
+bool PauseKeys() {
+    int* pos = bb_zump_ZUMP_MenuPos;
     int* kdis = bb_zump_kdis;
-    if (kdis[1] == 0) {
+    int& sel = pos[PAUSE_SELECTED];
+    if (kdis[KDIS_PAUSE_KEYS] == 0) {
         int to = sel;
-        if (Held(UP) && sel > 0)
+        if (Held(CTL_UP) && sel > PAUSE_END)
             to = sel - 1;
-        else if (Held(DOWN) && sel < 2)
+        else if (Held(CTL_DOWN) && sel < PAUSE_OPTIONS)
             to = sel + 1;
         if (to != sel) {
             sel = to;
             pos[PAUSE_IDLE] = 0;
-            kdis[1] = 1;
+            kdis[KDIS_PAUSE_KEYS] = 1;
             bb_zump_PlaySFX(SFX_MOVE);
         }
     }
-    if (!Held(UP) && !Held(DOWN) && !Confirm()) kdis[1] = 0;
-    const bool confirm = Confirm() && kdis[1] == 0;
+    if (!Held(CTL_UP) && !Held(CTL_DOWN) && !Confirm()) kdis[KDIS_PAUSE_KEYS] = 0;
+    return Confirm() && kdis[KDIS_PAUSE_KEYS] == 0;
+}
+
+// Ends the game, resumes it or opens the options over it, by key or pointer;
+// with none of these, the way to the help card.
+void PauseActions(bool confirm, const PauseButtonHits& on, float bx, float cy) {
+    int* pos = bb_zump_ZUMP_MenuPos;
+    const int sel = pos[PAUSE_SELECTED];
     // The pointer acts only once it has been let go since the screen opened,
     // so the press that opened it (or closed the options over it) does nothing more.
-    const bool pointer = bb_zump_mdis[0] == 0;
+    const bool pointer = bb_zump_mdis[MDIS_POINTER] == 0;
 
-    if ((confirm && sel == 0) || (pointer && onEnd)) {
+    if ((confirm && sel == PAUSE_END) || (pointer && on.end)) {
         bb_zump_LockKeys();
         bb_zump_ZUMP_Paused = 0;
         bb_zump_PlaySFX(SFX_CONFIRM);
-        bb_zump_EndGame(2);
-    } else if ((confirm && sel == 1) || (pointer && onResume)) {
+        bb_zump_EndGame(END_QUIT);
+    } else if ((confirm && sel == PAUSE_RESUME) || (pointer && on.resume)) {
         bb_zump_LockKeys();
         bb_zump_ZUMP_Paused = 0;
         bb_zump_PlaySFX(SFX_CONFIRM);
         bb_zump_ResumeTune();
-    } else if ((confirm && sel == 2) || (pointer && onCog)) {
+    } else if ((confirm && sel == PAUSE_OPTIONS) || (pointer && on.options)) {
         bb_zump_LockKeys();
         bb_zump_PlaySFX(SFX_CONFIRM);
-        bb_zump_ZUMP_OptCred = 1;
+        bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
         // The list opens where the main menu opens it.
         pos[OPT_TARGET] = 128;
     } else {
         PauseHelpEntry(bx, cy);
     }
+}
 
-    // The column slides in while used and back out after about ten seconds untouched.
-    int& idle = pos[PAUSE_IDLE];
-    int& x = pos[PAUSE_X];
+// The column slides in while used and back out after about ten seconds untouched.
+void SlidePauseColumn() {
+    int& idle = bb_zump_ZUMP_MenuPos[PAUSE_IDLE];
+    int& x = bb_zump_ZUMP_MenuPos[PAUSE_X];
     if (bb_zump_mdAll != 0) {
         idle = 0;
         x += 8;
@@ -466,6 +478,25 @@ void bb_zump_Pause_Menu() {
     }
     x = Clampi(x, -64, 64);
     if (idle < 600) ++idle;
+}
+
+}  // namespace
+
+void bb_zump_Pause_Menu() {
+    float* toy = bb_zump_paused;
+    const int t = bb_app_Millisecs();
+    const float cx = (float)(bb_zump_jscrw - 256), cy = (float)bb_zump_jscrh / 2;
+
+    DrawPauseDecoration(t, cx, cy);
+    SpinRing(toy);
+    ServeToyBall(toy, cx, cy);
+    PaddleAndBall(toy, cx, cy);
+    DrawToyTrail(toy, t, cx, cy);
+
+    const float bx = (float)bb_zump_ZUMP_MenuPos[PAUSE_X];
+    const PauseButtonHits on = DrawPauseButtons(bx, cy);
+    PauseActions(PauseKeys(), on, bx, cy);
+    SlidePauseColumn();
 }
 
 // ---- credits ----
@@ -522,10 +553,10 @@ void bb_zump_Credits() {
     bb_zump_ScreenBackground();
 
     const bool leave = Confirm() || Back() || bb_zump_mdAll != 0;
-    if (!leave) kdis[38] = 0;
-    if (leave && kdis[38] == 0) {
+    if (!leave) kdis[KDIS_SCREEN_BACK] = 0;
+    if (leave && kdis[KDIS_SCREEN_BACK] == 0) {
         bb_zump_LockKeys();
-        bb_zump_ZUMP_OptCred = 0;
+        bb_zump_ZUMP_OptCred = OVERLAY_NONE;
         bb_zump_PlaySFX(SFX_CONFIRM);
     }
 
@@ -546,7 +577,7 @@ void bb_zump_Credits() {
     bb_zump_Text(w - 96, h - 32, kTool, 1, 1);
 
     // The rings grow in as the phase rises and shrink away as it falls.
-    const float s = SinDeg((float)bb_zump_ZUMP_CredTickA);
+    const float s = bb_zump_SinDeg((float)bb_zump_ZUMP_CredTickA);
     auto u = [s](float k) { return Clampf(10 * s + k, 0, 1); };
     bb_zump_ResetDraw();
     bb_zump_SetCol(255, 255, 255, 0.1f);
@@ -557,7 +588,7 @@ void bb_zump_Credits() {
     bb_zump_SetRot(ft / 22);
     bb_zump_DrawImg(IMG_CIRCLE, cx, cy, 1);
     bb_zump_SetCol(255, 128, 0, 0.4f);
-    bb_zump_SetSize(SinDeg(ft / 27.5f) * 1.5f * u(8), 1.5f * u(8));
+    bb_zump_SetSize(bb_zump_SinDeg(ft / 27.5f) * 1.5f * u(8), 1.5f * u(8));
     bb_zump_SetRot(ft / 11.5f);
     bb_zump_DrawImg(IMG_CIRCLE, cx, cy, 0);
     bb_zump_SetCol(0, 128, 255, 0.4f);
@@ -586,7 +617,7 @@ void bb_zump_Credits() {
 
     bb_zump_ResetDraw();
     bb_zump_SetSize(0.5f);
-    bb_zump_Text(w - 4, 4, u"Plays : " + bbStringFromInt(bb_zump_ZUMP_Set[5]), 2, 0);
+    bb_zump_Text(w - 4, 4, u"Plays : " + bbStringFromInt(bb_zump_ZUMP_Set[SET_GAMES_PLAYED]), 2, 0);
     bb_zump_Text(w - 4, 26, bbStringFromInt(bb_zump_RealW) + u":" + bbStringFromInt(bb_zump_RealH), 2, 0);
     bb_zump_ResetDraw();
 }

@@ -1,16 +1,14 @@
 // The shell's options, pause and credits screens, run by the flow while open.
-// Their state lives in the shared menu slots: options 46 drag velocity, 47
-// scroll target, 48 scroll offset, 49 selected row; pause 40 selected button,
-// 41 x of the button column, 42 idle counter, 43 cog angle.
+// Their state lives in the shared menu slots OPT_* and PAUSE_*
+// (zump_menu_slots.h).
 #pragma once
 
 #include "host/bb_runtime.h"
+#include "shell/zump_toy_slots.h"
 
-// The pause screen's toy: 0 ring angle, 1-2 ball position, 3-4 ball velocity,
-// 5 ball speed, 6 bounce cool-down, 7 ring spin, 8 hits this round, 9 best
-// round; hit n (1-899) keeps its ring angle, speed factor and hue at 5n + 10,
-// 5n + 11 and 5n + 12.
-extern float bb_zump_paused[5200];
+// The pause screen's toy: the ring, the ball, the round's hits; its slots
+// are named in zump_toy_slots.h.
+extern float bb_zump_paused[TOY_SLOTS];
 
 // Credit strings, five per entry (a heading and four lines), and how many are used.
 enum { ZUMP_CREDIT_STRINGS = 1024 };

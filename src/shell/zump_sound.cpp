@@ -1,7 +1,7 @@
 #include "shell/zump_sound.h"
 
 #include "audio/audio.h"
-#include "game/flow_globals.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 
@@ -52,7 +52,7 @@ int bb_zump_VolumeSetting(int slot) {
 }
 
 void bb_zump_ApplyMusicVolume() {
-    float volume = (float)bb_zump_VolumeSetting(0) * 0.0999f;
+    float volume = (float)bb_zump_VolumeSetting(SET_MUSIC_VOLUME) * 0.0999f;
     if (bb_audio_device) bb_audio_SetMusicVolume(volume);
 }
 
@@ -74,7 +74,7 @@ void bb_zump_PlaySFX(int slot, float rate, float volume, float pan) {
     rate = Clamp(rate, 0.4f, 3.0f);
     volume = Clamp(volume, 0.0f, 0.99f);
     pan = Clamp(pan, -1.0f, 1.0f);
-    int effects = bb_zump_VolumeSetting(1);
+    int effects = bb_zump_VolumeSetting(SET_EFFECTS_VOLUME);
 
     if (slot < 0 || slot >= SFX_SLOTS || !bb_zump_ZUMP_SFX[slot] || !bb_audio_device) return;
     int channel = bb_zump_ZUMP_LChan = (bb_zump_ZUMP_LChan + 1) % EFFECT_CHANNELS;

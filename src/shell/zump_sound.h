@@ -6,6 +6,10 @@
 
 class c_Sound;
 
+// The shell's own effects: a selection moves; confirming or leaving a screen;
+// the jingle of the loading screen and the end of a game.
+enum { SFX_MOVE = 98, SFX_CONFIRM = 99, SFX_JINGLE = 96 };
+
 // Effect slots, empty when the file could not be loaded.
 extern c_Sound* bb_zump_ZUMP_SFX[100];
 // Channel of the last effect; the next effect takes the one after it.

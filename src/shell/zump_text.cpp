@@ -6,17 +6,14 @@
 #include "graphics/graphics.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_screen.h"
+#include "shell/zump_trig.h"
 
 int bb_zump_ZUMP_Font;
 int bb_zump_ZUMP_FontKern[112];
 
 namespace {
 
-const float kDegToRad = 0.017453292f;
 const char16_t kEscape = 172;  // "¬" introduces a button icon
-
-float SinDeg(float degrees) { return (float)std::sin((double)(degrees * kDegToRad)); }
-float CosDeg(float degrees) { return (float)std::cos((double)(degrees * kDegToRad)); }
 
 int Advance(int c) { return c >= 32 && c <= 141 ? bb_zump_ZUMP_FontKern[c - 32] : 0; }
 
@@ -27,10 +24,10 @@ int EscapeFrame(int e) {
     static const int kBlink[] = {109, 109, 109, 109, 110, 110, 0, 0, 0, 104, 104, 104, 104};
     for (int n = 0; kLetters[n]; ++n) {
         if (e != kLetters[n]) continue;
-        if (bb_zump_KeyPadMouse == 1 && kBlink[n] && bb_app_Millisecs() % 500 <= 199) return kBlink[n];
-        return bb_zump_KeyPadMouse == 0 ? 112 + n : 96 + n;
+        if (bb_zump_KeyPadMouse == INPUT_PAD && kBlink[n] && bb_app_Millisecs() % 500 <= 199) return kBlink[n];
+        return bb_zump_KeyPadMouse == INPUT_KEYBOARD ? 112 + n : 96 + n;
     }
-    return bb_zump_KeyPadMouse == 0 ? e + 16 : e;
+    return bb_zump_KeyPadMouse == INPUT_KEYBOARD ? e + 16 : e;
 }
 
 }  // namespace
@@ -70,8 +67,8 @@ void bb_zump_LoadFont(int slot, const String& name) {
 
 int bb_zump_Text(float x, float y, const String& text, float alignX, float alignY, float wavePhase, float waveAmp) {
     if (bb_zump_ZUMP_Font == 0) return 0;
-    const float sx = bb_zump_ZUMP_DrawStyle[4], sy = bb_zump_ZUMP_DrawStyle[5];
-    const float r = (float)(int)bb_zump_ZUMP_DrawStyle[6];
+    const float sx = bb_zump_ZUMP_DrawStyle[STYLE_SCALE_X], sy = bb_zump_ZUMP_DrawStyle[STYLE_SCALE_Y];
+    const float r = (float)(int)bb_zump_ZUMP_DrawStyle[STYLE_ROTATION];
     const int n = (int)text.size() + 1;
     // The text is laid out with one space in front of it.
     auto at = [&text](int i) -> int { return i == 0 ? ' ' : (i <= (int)text.size() ? text[i - 1] : 0); };
@@ -90,8 +87,8 @@ int bb_zump_Text(float x, float y, const String& text, float alignX, float align
     }
 
     const float C = (alignY - 1) * 0.5f;
-    const float D = x + SinDeg(-90 - r) * (float)l * alignX * 0.5f + C * 44 * sx * SinDeg(-r);
-    const float F = y - CosDeg(-90 - r) * (float)l * alignX * 0.5f - C * 44 * sy * CosDeg(-r);
+    const float D = x + bb_zump_SinDeg(-90 - r) * (float)l * alignX * 0.5f + C * 44 * sx * bb_zump_SinDeg(-r);
+    const float F = y - bb_zump_CosDeg(-90 - r) * (float)l * alignX * 0.5f - C * 44 * sy * bb_zump_CosDeg(-r);
 
     float px = D, py = F;
     int lines = 0;
@@ -109,18 +106,19 @@ int bb_zump_Text(float x, float y, const String& text, float alignX, float align
         if (at(i) == '\\' && at(i + 1) == 'n') {
             ++lines;
             i += 2;
-            px = D + SinDeg(180 - r) * (float)(k + 28) * sy * (float)lines + (float)(k + 44) * sx * SinDeg(90 - r);
-            py = F - CosDeg(180 - r) * (float)(k + 44) * sy * (float)lines;
+            px = D + bb_zump_SinDeg(180 - r) * (float)(k + 28) * sy * (float)lines +
+                 (float)(k + 44) * sx * bb_zump_SinDeg(90 - r);
+            py = F - bb_zump_CosDeg(180 - r) * (float)(k + 44) * sy * (float)lines;
             continue;
         }
         ++i;
         if (frame >= 1 && frame <= 127 && px > left && px < right && py > top && py < bottom) {
-            float gy = waveAmp > 0 ? py + waveAmp * SinDeg(px * 0.5f + wavePhase) : py;
+            float gy = waveAmp > 0 ? py + waveAmp * bb_zump_SinDeg(px * 0.5f + wavePhase) : py;
             if (bb_zump_ZUMP_Font >= 1 && bb_zump_ZUMP_Font <= 99) bb_zump_DrawImg(bb_zump_ZUMP_Font, px, gy, frame);
         }
         if (c != 0) {
-            px += (float)(k + 28) * sx * SinDeg(90 - r);
-            py -= (float)(k + 21) * sx * CosDeg(90 - r);
+            px += (float)(k + 28) * sx * bb_zump_SinDeg(90 - r);
+            py -= (float)(k + 21) * sx * bb_zump_CosDeg(90 - r);
         }
     }
     return (int)px;

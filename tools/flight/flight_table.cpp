@@ -4,12 +4,12 @@
 
 #include "app/app.h"
 #include "app/input_device.h"
-#include "game/flow_globals.h"
 #include "game/guide.h"
 #include "game/mygame.h"
 #include "game/world.h"
 #include "host/bbgame.h"
 #include "host/host_codes.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_screen.h"
 #include "startup.h"
 
@@ -73,7 +73,7 @@ void StartShot(const Shot& shot) {
     g_game->p_OnCreate();
     bb_zump_ZUMP_Loader = 0;
     bb_zump_ZUMP_GameType = 1;
-    bb_zump_ZUMP_GameMode = 11;
+    bb_zump_ZUMP_GameMode = MODE_START;
     Update();
     // A fresh profile opens the course with the help card; the shot is played
     // with it closed, as a player does after reading it.
@@ -82,25 +82,25 @@ void StartShot(const Shot& shot) {
     for (int y = BALL_CELL - 40; y <= BALL_CELL + 40; ++y) {
         for (int x = BALL_CELL - 40; x <= BALL_CELL + 40; ++x) {
             float* cell = &bb_zump_grid[bb_world_Cell(x, y)];
-            cell[0] = (float)shot.around;
-            cell[5] = 0;
+            cell[LAYER_TERRAIN] = (float)shot.around;
+            cell[LAYER_CREATURE] = 0;
         }
     }
     bb_zump_grid[bb_world_Cell(BALL_CELL, BALL_CELL)] = (float)shot.terrain;
     float* plr = bb_zump_plr;
-    plr[1] = plr[2] = BALL_CELL + 0.875f;
-    plr[11] = plr[12] = 0;
-    plr[21] = plr[1] - 1.25f;
-    plr[22] = plr[2] + 0.5f;
-    plr[47] = 0;
+    plr[PLR_BALL_X] = plr[PLR_BALL_Y] = BALL_CELL + 0.875f;
+    plr[PLR_HOLE_X] = plr[PLR_HOLE_Y] = 0;
+    plr[PLR_GOLFER_X] = plr[PLR_BALL_X] - 1.25f;
+    plr[PLR_GOLFER_Y] = plr[PLR_BALL_Y] + 0.5f;
+    plr[PLR_FLIGHT_SCALE] = 0;
     // The camera looks at the ball, so the scan of the visible cells finds it.
-    bb_zump_aimx = bb_zump_scrx = plr[1] * 19.9f - (float)(bb_zump_jscrw / 2 - 32);
-    bb_zump_aimy = bb_zump_scry = plr[2] * 19.9f - (float)(bb_zump_jscrh / 2);
+    bb_zump_aimx = bb_zump_scrx = plr[PLR_BALL_X] * 19.9f - (float)(bb_zump_jscrw / 2 - 32);
+    bb_zump_aimy = bb_zump_scry = plr[PLR_BALL_Y] * 19.9f - (float)(bb_zump_jscrh / 2);
 }
 
 void Record(std::vector<FlightSample>& table, const char* shot, int update) {
     const float* plr = bb_zump_plr;
-    table.push_back({shot, update, plr[1], plr[2], plr[4], plr[7]});
+    table.push_back({shot, update, plr[PLR_BALL_X], plr[PLR_BALL_Y], plr[PLR_BALL_SPEED], plr[PLR_BALL_HEIGHT]});
 }
 
 }  // namespace

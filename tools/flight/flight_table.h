@@ -9,9 +9,9 @@
 struct FlightSample {
     const char* shot;  // the terrain the ball is thwacked from
     int update;        // updates since the thwack; negative before it
-    float x, y;        // plr[1], plr[2]
-    float speed;       // plr[4]
-    float height;      // plr[7]
+    float x, y;        // plr[PLR_BALL_X], plr[PLR_BALL_Y]
+    float speed;       // plr[PLR_BALL_SPEED]
+    float height;      // plr[PLR_BALL_HEIGHT]
 };
 
 std::vector<FlightSample> bb_flight_Table();

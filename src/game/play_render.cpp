@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "game/flow_globals.h"
 #include "game/play.h"
 #include "game/world.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_text.h"
+#include "shell/zump_trig.h"
 
 namespace {
 
@@ -71,8 +72,9 @@ int bb_play_BackgroundFrame() {
 }
 
 void bb_play_DrawBackground() {
-    bb_zump_ZUMP_DrawStyle[14] = 1;
-    bb_zump_ZUMP_DrawStyle[15] = bb_zump_ZUMP_DrawStyle[16] = bb_zump_ZUMP_DrawStyle[17] = 0;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_RED] = bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN] =
+        bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_BLUE] = 0;
     bb_zump_ResetDraw();
     int frame = bb_play_BackgroundFrame();
     // Nine copies repeating every 3069 pixels, each placed within half a
@@ -85,19 +87,19 @@ void bb_play_DrawBackground() {
             if (y < -1536) y += BACKGROUND_PERIOD;
             if (x > 1536) x -= BACKGROUND_PERIOD;
             if (y > 1536) y -= BACKGROUND_PERIOD;
-            bb_zump_DrawImg(PLAY_IMG_BACKGROUND, x, y, frame);
+            bb_zump_DrawImg(IMG_BACKDROP, x, y, frame);
         }
     }
 }
 
 void bb_play_DrawFlyingCreature(float sx, float sy, const float* cell) {
-    int base = cell[5] == 11 ? 17 : 13;
+    int base = cell[LAYER_CREATURE] == CREATURE_FIVE_FLYING ? 17 : 13;
     int frame = base;
     float lift = 0;
-    if (cell[6] > 30) {
+    if (cell[LAYER_SINCE_HIT] > 30) {
         // Flaps every 15 updates while it rises.
-        frame = base + 1 + (int)std::fmod(cell[6] / 15, 2.0f);
-        lift = (cell[6] - 30) * 4;
+        frame = base + 1 + (int)std::fmod(cell[LAYER_SINCE_HIT] / 15, 2.0f);
+        lift = (cell[LAYER_SINCE_HIT] - 30) * 4;
     }
     bb_zump_SetSize(1.25f);
     bb_zump_DrawImg(bb_play_TileSet(), sx, sy - lift - 29.85f, frame);
@@ -107,15 +109,15 @@ void bb_play_DrawFlyingCreature(float sx, float sy, const float* cell) {
 void bb_play_DrawWaitingCreature(float sx, float sy, float* cell) {
     bb_zump_Alpha(1);
     bb_zump_SetSize(1.25f);
-    if (40 * bb_random_Rnd() < 1) cell[7] = (float)bb_zump_Rand(0, 1);
-    int base = cell[5] == 2 ? 12 : 16;
-    bb_zump_DrawImg(bb_play_TileSet(), sx, sy - 29.85f, (int)cell[7] + base);
+    if (40 * bb_random_Rnd() < 1) cell[LAYER_IDLE_FRAME] = (float)bb_zump_Rand(0, 1);
+    int base = cell[LAYER_CREATURE] == CREATURE_THREE ? 12 : 16;
+    bb_zump_DrawImg(bb_play_TileSet(), sx, sy - 29.85f, (int)cell[LAYER_IDLE_FRAME] + base);
     bb_zump_SetSize(0.625f);
 }
 
 void bb_play_DrawGround(float sx, float sy, const float* cell) {
-    if (!(cell[0] > 0)) return;
-    int code = (int)cell[0];
+    if (!(cell[LAYER_TERRAIN] > 0)) return;
+    int code = (int)cell[LAYER_TERRAIN];
     // The alpha stays for the following draws of the scan.
     bb_zump_Alpha(code == TERRAIN_ROUGH ? 0.4f : 0.8f);
     if (code > 20) {
@@ -133,15 +135,16 @@ void bb_play_DrawBall() {
     bb_zump_SetSize(1.25f);
     // The shadow moves down and right as the ball rises.
     bb_zump_Alpha(0.25f);
-    bb_zump_DrawImg(tiles, plr[8] + plr[7] - bb_zump_scrx, plr[9] + plr[7] - bb_zump_scry - 8, FRAME_SHADOW);
+    bb_zump_DrawImg(tiles, plr[PLR_BALL_PX] + plr[PLR_BALL_HEIGHT] - bb_zump_scrx,
+                    plr[PLR_BALL_PY] + plr[PLR_BALL_HEIGHT] - bb_zump_scry - 8, FRAME_SHADOW);
     bb_zump_Alpha(1);
-    bb_zump_DrawImg(tiles, plr[8] - bb_zump_scrx, plr[9] - bb_zump_scry - 8, FRAME_BALL);
+    bb_zump_DrawImg(tiles, plr[PLR_BALL_PX] - bb_zump_scrx, plr[PLR_BALL_PY] - bb_zump_scry - 8, FRAME_BALL);
     bb_zump_SetSize(0.625f);
 }
 
 void bb_play_DrawGolfer(int frame) {
     const float* plr = bb_zump_plr;
-    float x = plr[28] - bb_zump_scrx, y = plr[29] - bb_zump_scry - 8;
+    float x = plr[PLR_GOLFER_PX] - bb_zump_scrx, y = plr[PLR_GOLFER_PY] - bb_zump_scry - 8;
     bb_zump_Alpha(1);
     bb_zump_SetSize(1.25f);
     bb_zump_DrawImg(PLAY_IMG_GOLFER, x, y, frame);
@@ -152,17 +155,17 @@ void bb_play_DrawGolfer(int frame) {
 
 void bb_play_DrawAimDots() {
     const float* plr = bb_zump_plr;
-    int terrain = (int)plr[41];
+    int terrain = (int)plr[PLR_TERRAIN];
     int steps = terrain == TERRAIN_GREEN ? 8 : 22;
     // Rise per step along the shot: the dots show how far the ball carries.
     static const float kRise[4] = {4, 8, 6, 8};
     float rise = terrain >= 0 && terrain <= 3 ? kRise[terrain] : 4;
-    float x = plr[8] - bb_zump_scrx, y = plr[9] - bb_zump_scry - 6;
+    float x = plr[PLR_BALL_PX] - bb_zump_scrx, y = plr[PLR_BALL_PY] - bb_zump_scry - 6;
     for (int i = 0; i <= steps; ++i) {
-        float a = plr[5] + 45;
-        x = x + 8 * bb_play_Sin(a);
-        y = y - rise * bb_play_Cos(a);
-        if (terrain != TERRAIN_GREEN) y = y - 2.5f * bb_play_Cos((float)(8 * i));
+        float a = plr[PLR_AIM] + 45;
+        x = x + 8 * bb_zump_SinDeg(a);
+        y = y - rise * bb_zump_CosDeg(a);
+        if (terrain != TERRAIN_GREEN) y = y - 2.5f * bb_zump_CosDeg((float)(8 * i));
         bb_zump_SetCol(0, 0, 0, 0.5f);
         bb_zump_Oval(x, y, 7, 7, 1, 1);
         bb_zump_SetCol(100, 180, 250, 0.75f);
@@ -172,25 +175,26 @@ void bb_play_DrawAimDots() {
 
 void bb_play_DrawMeter() {
     const float* plr = bb_zump_plr;
-    float mx = plr[28] > plr[8] ? plr[28] - bb_zump_scrx + 32 : plr[28] - bb_zump_scrx - 40;
-    float my = plr[29] - bb_zump_scry - 32;
+    float mx = plr[PLR_GOLFER_PX] > plr[PLR_BALL_PX] ? plr[PLR_GOLFER_PX] - bb_zump_scrx + 32
+                                                     : plr[PLR_GOLFER_PX] - bb_zump_scrx - 40;
+    float my = plr[PLR_GOLFER_PY] - bb_zump_scry - 32;
     bb_zump_SetCol(255, 255, 255, 1);
     bb_zump_Rect(mx, my, 8, 64);
     bb_zump_SetCol(0, 0, 0);
     bb_zump_Rect(mx + 1, my + 1, 6, 62);
-    if (plr[35] == 1) {
-        if (plr[41] == TERRAIN_FAIRWAY)
+    if (plr[PLR_METER_ON] == 1) {
+        if (plr[PLR_TERRAIN] == TERRAIN_FAIRWAY)
             bb_zump_SetCol(50, 150, 255);
         else
             bb_zump_SetCol(100, 255, 100);
-        bb_zump_Rect(mx + 1.5f, my + 62 - plr[36], 7, plr[36]);
+        bb_zump_Rect(mx + 1.5f, my + 62 - plr[PLR_METER], 7, plr[PLR_METER]);
     }
 }
 
 void bb_play_DrawHole() {
     const float* plr = bb_zump_plr;
     int tiles = bb_play_TileSet();
-    float x = PLAY_CELL * plr[11] - bb_zump_scrx, y = PLAY_CELL * plr[12] - 8 - bb_zump_scry;
+    float x = PLAY_CELL * plr[PLR_HOLE_X] - bb_zump_scrx, y = PLAY_CELL * plr[PLR_HOLE_Y] - 8 - bb_zump_scry;
     bb_zump_ResetDraw();
     bb_zump_SetSize(0.625f);
     bb_zump_DrawImg(tiles, x, y, FRAME_CUP);
@@ -200,34 +204,36 @@ void bb_play_DrawHole() {
 
 void bb_play_DrawHoleEnd(int score) {
     const float* plr = bb_zump_plr;
-    float o = SlideIn(plr[67]);
+    float o = SlideIn(plr[PLR_HOLE_END]);
     float cx = (float)(bb_zump_jscrw / 2) + o, cy = (float)bb_zump_jscrh * 0.25f;
     bb_zump_SetSize(2);
-    if (plr[54] > 90) {
+    if (plr[PLR_THWACKS_USED] > 90) {
         bb_zump_Text(cx, cy, u"Missed Hole", 1, 1);
         return;
     }
-    bb_zump_DrawImg(PLAY_IMG_BANNER, cx, cy, plr[54] == 1 ? BANNER_HOLE_IN_ONE : BANNER_HOLE_COMPLETE);
+    bb_zump_DrawImg(PLAY_IMG_BANNER, cx, cy, plr[PLR_THWACKS_USED] == 1 ? BANNER_HOLE_IN_ONE : BANNER_HOLE_COMPLETE);
     bb_zump_SetSize(0.75f);
     float right = (float)bb_zump_jscrw * 0.75f - o, h = (float)bb_zump_jscrh;
-    bb_zump_Text(right, h - 128, Label(u"Thwacks Remaining : ", (int)plr[51]), 2, 1);
-    if (plr[58] > 0) bb_zump_Text(right, h - 80, Label(u"Bonus : ", (int)plr[58]), 2, 1);
+    bb_zump_Text(right, h - 128, Label(u"Thwacks Remaining : ", (int)plr[PLR_THWACKS_LEFT]), 2, 1);
+    if (plr[PLR_BONUS] > 0) bb_zump_Text(right, h - 80, Label(u"Bonus : ", (int)plr[PLR_BONUS]), 2, 1);
     bb_zump_Text(right, h - 32, Label(u"Total : ", score), 2, 1);
 }
 
 void bb_play_DrawCreatureBanner() {
     const float* plr = bb_zump_plr;
-    if (!(plr[76] > 0 || plr[77] > 0)) return;
-    float t = plr[77];
+    if (!(plr[PLR_BANNER] > 0 || plr[PLR_BANNER_TIMER] > 0)) return;
+    float t = plr[PLR_BANNER_TIMER];
     // In from the right, held, then out to the right over the last 30 updates.
     float o = t <= 90 ? SlideIn(t) : (t - 90) * 20;
     bb_zump_SetSize(2);
-    bb_zump_DrawImg(PLAY_IMG_BANNER, (float)(bb_zump_jscrw / 2) + o, (float)bb_zump_jscrh * 0.25f, (int)plr[76]);
+    bb_zump_DrawImg(PLAY_IMG_BANNER, (float)(bb_zump_jscrw / 2) + o, (float)bb_zump_jscrh * 0.25f,
+                    (int)plr[PLR_BANNER]);
 }
 
 void bb_play_DrawBallFinder() {
     float* plr = bb_zump_plr;
-    float r = plr[199] = bb_zump_Dist(plr[8], plr[9], plr[28], plr[29]) - 72;
+    float r = plr[PLR_FINDER_RADIUS] =
+        bb_zump_Dist(plr[PLR_BALL_PX], plr[PLR_BALL_PY], plr[PLR_GOLFER_PX], plr[PLR_GOLFER_PY]) - 72;
     if (!(r > 72)) return;
     bb_zump_ResetDraw();
     bb_zump_Alpha(0.5f);
@@ -235,8 +241,8 @@ void bb_play_DrawBallFinder() {
     for (int a = 0; a < 360; a += 5) {
         float sa = (float)bb_app_Millisecs() / 80 + (float)a;
         float ca = (float)bb_app_Millisecs() / 80 + (float)a;
-        bb_zump_DrawImg(tiles, plr[8] + bb_play_Sin(sa) * r - bb_zump_scrx, plr[9] - 8 - bb_play_Cos(ca) * r - bb_zump_scry,
-                        FRAME_BALL);
+        bb_zump_DrawImg(tiles, plr[PLR_BALL_PX] + bb_zump_SinDeg(sa) * r - bb_zump_scrx,
+                        plr[PLR_BALL_PY] - 8 - bb_zump_CosDeg(ca) * r - bb_zump_scry, FRAME_BALL);
     }
 }
 
@@ -245,12 +251,12 @@ void bb_play_DrawHud(const int holeScore[10], int hole) {
     const float w = (float)bb_zump_jscrw;
     bb_zump_ResetDraw();
     bb_zump_DrawImg(PLAY_IMG_BUTTON, w - 45, 48, 0);
-    bb_zump_Text(w - 48, 48, Label(u"", (int)bb_zump_plr[51]), 1, 1);
+    bb_zump_Text(w - 48, 48, Label(u"", (int)bb_zump_plr[PLR_THWACKS_LEFT]), 1, 1);
 
     bb_zump_ResetDraw();
     for (int i = 1; i <= 9; ++i) {
         float y = (float)(80 + 32 * (i - 1));
-        bb_zump_Alpha(bb_zump_ZUMP_DrawStyle[0]);
+        bb_zump_Alpha(bb_zump_ZUMP_DrawStyle[STYLE_ALPHA]);
         bb_zump_SetCol(255, 255, 255);
         bb_zump_Rect(w - 34, y, 32, 32);
         if (i < hole)
@@ -259,7 +265,7 @@ void bb_play_DrawHud(const int holeScore[10], int hole) {
             bb_zump_SetCol(0, 128, 0);
         else
             bb_zump_SetCol(0, 0, 255);
-        bb_zump_Alpha(bb_zump_ZUMP_DrawStyle[0]);
+        bb_zump_Alpha(bb_zump_ZUMP_DrawStyle[STYLE_ALPHA]);
         bb_zump_Rect(w - 33, y + 1, 30, 30);
         bb_zump_SetCol(255, 255, 255);
         bb_zump_SetSize(0.5f);
