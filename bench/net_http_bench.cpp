@@ -22,10 +22,11 @@ struct Done : c_IOnHttpRequestComplete {
 struct FakeSocket : c_Socket {
     int offset = 0, count = 0;
     FakeSocket() { m_state = 7; }
-    void p_SendAsync(c_DataBuffer*, int, int, c_IOnSendComplete*) override {}
-    void p_ReceiveAsync(c_DataBuffer*, int o, int c, c_IOnReceiveComplete*) override {
+    bool p_SendAsync(c_DataBuffer*, int, int, c_IOnSendComplete*) override { return true; }
+    bool p_ReceiveAsync(c_DataBuffer*, int o, int c, c_IOnReceiveComplete*) override {
         offset = o;
         count = c;
+        return true;
     }
 };
 }  // namespace

@@ -1,9 +1,14 @@
-// The scoreboard's share of a menu frame (both boards queued) and the
-// reading of a full online answer.
+// The scoreboard's share of a menu frame (both boards queued), also after the
+// largest answer a server may send, the reading of a full online answer, and
+// what submissions to a server that never answers leave behind.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "app/app.h"
 #include "game/flow_globals.h"
@@ -11,11 +16,13 @@
 #include "graphics/graphics.h"
 #include "host/bbgame.h"
 #include "net/asyncevent.h"
+#include "net/socket.h"
 #include "scoremsg/score_message.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_text.h"
+#include "../tests/support/proc_self.h"
 
 namespace {
 
@@ -51,18 +58,73 @@ void SetUpBoards(int selected) {
     bb_zump_ZUMP_MenuPos[12] = 9;
 }
 
-void BM_DrawBothBoards(benchmark::State& state) {
+// Queues both boards of course 5 every iteration, after the given answer.
+void DrawBoards(benchmark::State& state, const String& answer) {
     SetUpBoards(4);
+    bb_zump_ZUMP_Levels = 9;
     c_MyGame game;
-    game.p_ManageOnline(FullAnswer());
+    game.p_ManageOnline(answer);
     for (int k = 0; k < 10; ++k) bb_zump_ZUMP_Score[100 + k] = 123456 - 1000 * k;
     for (auto _ : state) {
         bb_zump_Sprtup = 0;
         bb_zump_Draw_Scoreboard(400, 410, 0, 0);
         benchmark::DoNotOptimize(bb_zump_Sprtup);
     }
+    state.counters["records"] = bb_zump_Sprtup;
 }
+
+void BM_DrawBothBoards(benchmark::State& state) { DrawBoards(state, FullAnswer()); }
 BENCHMARK(BM_DrawBothBoards);
+
+// The same frame after the largest answer a response may carry: five names
+// of 209,000 characters on the course shown.
+void BM_DrawBothBoardsLargestAnswer(benchmark::State& state) {
+    std::string text = "OnlineScores{";
+    for (int g = 1; g <= 4; ++g) text += "1{a{1{x{1{b{2{x{1{c{3{x{1{d{4{x{1{e{5{x{a{b{";
+    for (int k = 0; k < 5; ++k) text += "1{" + std::string(209000, (char)('a' + k)) + "{-2147483648{x{";
+    DrawBoards(state, bbStringFromUtf8(text));
+}
+BENCHMARK(BM_DrawBothBoardsLargestAnswer);
+
+// A player confirming a name 100 times against a server that takes the
+// connections and never answers (it never even accepts them): each
+// confirmation forces a submission, followed by three updates' event passes.
+// Reports the threads, descriptors and heap still held afterwards.
+void BM_ForcedSendsToASilentServer(benchmark::State& state) {
+    static BBGame* host = new BBGame();
+    (void)host;
+    bbInit();
+    bb_zump_SetGameNumber(525);
+    bb_zump_ZUMP_AllowName = 1;
+    bb_zump_ZUMP_Levels = 9;
+    const char* name = "Bramble Ace  ";
+    for (int i = 0; i < 13; ++i) bb_zump_ZUMP_Username[i] = name[i] - 32;
+    BBSocket silent;
+    silent.Open(2);
+    silent.Bind(u"127.0.0.1", 0);
+    silent.Listen(256);
+    BBSocketAddress address;
+    silent.GetLocalAddress(&address);
+    bb_zump_ZUMP_ScoreServer = u"http://127.0.0.1:" + bbStringFromInt(address.Port());
+    c_MyGame game;
+    const int threads = ProcSelfCount("task"), files = ProcSelfCount("fd");
+    const size_t heap = mallinfo2().uordblks;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            bb_zump_ZUMP_CanSend = 1;
+            game.p_SendScores(0);
+            for (int pass = 0; pass < 3; ++pass) {
+                bb_asyncevent_UpdateAsyncEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+    state.counters["threads"] = ProcSelfCount("task") - threads;
+    state.counters["descriptors"] = ProcSelfCount("fd") - files;
+    state.counters["heap_kB"] = (double)(mallinfo2().uordblks - heap) / 1024.0;
+    state.counters["event_sources"] = (double)bb_asyncevent__sources.size();
+}
+BENCHMARK(BM_ForcedSendsToASilentServer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFullAnswer(benchmark::State& state) {
     bbInit();

@@ -21,12 +21,13 @@ struct FakeSocket : c_Socket {
     int offset = -1, count = -1;
     bool asked = false;
     FakeSocket() { m_state = 7; }
-    void p_SendAsync(c_DataBuffer*, int, int, c_IOnSendComplete*) override {}
-    void p_ReceiveAsync(c_DataBuffer* data, int o, int c, c_IOnReceiveComplete*) override {
+    bool p_SendAsync(c_DataBuffer*, int, int, c_IOnSendComplete*) override { return true; }
+    bool p_ReceiveAsync(c_DataBuffer* data, int o, int c, c_IOnReceiveComplete*) override {
         if (o < 0 || c <= 0 || o + c > data->Length()) std::abort();
         offset = o;
         count = c;
         asked = true;
+        return true;
     }
 };
 

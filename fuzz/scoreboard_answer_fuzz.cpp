@@ -9,6 +9,7 @@
 // the tables hold) and, with its high bit, hands the rest as 16-bit units
 // straight to the answer reader; byte 1 the size of the received pieces;
 // the rest is what the server sends, status line and header included.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,12 +38,13 @@ struct Game : c_MyGame {
 struct StandInSocket : c_Socket {
     int offset = -1, count = -1;
     bool asked = false;
-    void p_SendAsync(c_DataBuffer*, int, int, c_IOnSendComplete*) override {}
-    void p_ReceiveAsync(c_DataBuffer* data, int o, int c, c_IOnReceiveComplete*) override {
+    bool p_SendAsync(c_DataBuffer*, int, int, c_IOnSendComplete*) override { return true; }
+    bool p_ReceiveAsync(c_DataBuffer* data, int o, int c, c_IOnReceiveComplete*) override {
         if (o < 0 || c < 0 || o + c > data->Length()) std::abort();
         offset = o;
         count = c;
         asked = true;
+        return true;
     }
     void p_Close() override { m_state = 0; }
 };
@@ -78,8 +80,10 @@ void Check(const String& answer, int rows, bool parsed) {
             int score = kOldScore;
             if (valid && g <= rows) {
                 size_t base = 1 + 22 * (size_t)(g - 1) + 4 * (size_t)k;
-                name = base + 1 < fields.size() ? fields[base + 1] : String();
+                // Names as long as name entry makes them, scores the board shows whole.
+                name = base + 1 < fields.size() ? fields[base + 1].substr(0, 13) : String();
                 score = base + 2 < fields.size() ? bbStringToInt(fields[base + 2]) : 0;
+                score = std::max(-9999999, std::min(score, 99999999));
             }
             if (bb_zump_ZUMP_OnName[20 * g + k] != name || bb_zump_ZUMP_OnScore[20 * g + k] != score) std::abort();
         }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "audio/music_stream.h"
 #include "audio_test_util.h"
 
 using namespace audiotest;
@@ -202,10 +203,12 @@ TEST_F(AudioDriverTest, MusicPlaysOnItsOwnChannelAndAMissingTuneStopsIt) {
     ASSERT_EQ(driver->PlayMusic(Text(FixturePath("tone_mono_22050.ogg")), 1), 0);
     EXPECT_EQ(driver->MusicState(), 1);
     EXPECT_EQ(Source(32), musicSource);
-    EXPECT_EQ(SourceInt(musicSource, AL_LOOPING), AL_TRUE);
-    gxtkSample* tune = driver->channels[32].sample;
-    ASSERT_NE(tune, nullptr);
-    EXPECT_EQ(BufferInt(tune->al_buffer, AL_FREQUENCY), 22050);
+    // An Ogg tune is streamed: it loops in the decoder, not in the source.
+    EXPECT_EQ(driver->channels[32].flags, 1);
+    EXPECT_EQ(SourceInt(musicSource, AL_LOOPING), AL_FALSE);
+    ASSERT_NE(driver->musicStream, nullptr);
+    EXPECT_EQ(SourceInt(musicSource, AL_SOURCE_TYPE), AL_STREAMING);
+    EXPECT_GT(SourceInt(musicSource, AL_BUFFERS_QUEUED), 0);
 
     driver->SetMusicVolume(0.5f);
     ALfloat gain = 0;
@@ -221,8 +224,9 @@ TEST_F(AudioDriverTest, MusicPlaysOnItsOwnChannelAndAMissingTuneStopsIt) {
     EXPECT_EQ(SourceInt(musicSource, AL_SOURCE_STATE), AL_STOPPED);
 }
 
+// A tune that is not Ogg Vorbis is decoded whole into one sample.
 TEST_F(AudioDriverTest, ReplacedTuneBufferIsDeletedOnceTheSourceLetsGo) {
-    std::string tunePath = FixturePath("tone_mono_22050.ogg");
+    std::string tunePath = longWav;
     driver->PlayMusic(Text(tunePath), 1);
     ALuint old = driver->channels[32].sample->al_buffer;
     driver->PlayMusic(Text(tunePath), 1);
@@ -313,3 +317,30 @@ TEST_F(AudioDriverTest, ChannelNumbersOutsideTheTableAreIgnored) {
 }
 
 }  // namespace
+
+// A streamed tune starts with only a few slices queued, is fed as it plays,
+// starts over at its end when it loops and ends when it does not; pausing
+// holds it. The 1-second fixture plays for longer than it and its queue last.
+TEST_F(AudioDriverTest, StreamedTuneIsFedLoopsAndEnds) {
+    for (int loop : {1, 0}) {
+        SCOPED_TRACE(loop);
+        ASSERT_EQ(driver->PlayMusic(Text(FixturePath("tone_mono_22050.ogg")), loop), 0);
+        ALuint src = Source(32);
+        EXPECT_LE(SourceInt(src, AL_BUFFERS_QUEUED), (int)gxtkMusicStream::BUFFERS);
+        driver->PauseMusic();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(driver->MusicState(), 2);
+        EXPECT_EQ(SourceInt(src, AL_SOURCE_STATE), AL_PAUSED);
+        driver->ResumeMusic();
+        // Fed once per "update" for 2.5 s of a 1 s tune.
+        auto start = std::chrono::steady_clock::now();
+        int state = 1;
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
+            driver->UpdateMusic();
+            state = driver->MusicState();
+            if (state == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        EXPECT_EQ(state, loop ? 1 : 0);
+    }
+}

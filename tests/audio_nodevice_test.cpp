@@ -45,6 +45,8 @@ TEST(AudioWithoutDevice, ReportsOnceAndEveryOperationIsHarmless) {
     driver->Resume();
     sound->m_sample->Discard();
     EXPECT_EQ(bb_audio_PlayMusic(Text(TempPath("gone.ogg")), 1), -1);
+    delete sound->m_sample;
+    delete sound;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,8 +131,9 @@ inline Bytes ReadFile(const std::string& path) {
 // make __FILE__ relative to the build folder, where the tests run; "./" keeps
 // such a path from being read as a name in the data folder.
 inline std::string FixturePath(const char* name) {
-    std::string here = __FILE__;
-    if (here[0] != '/') here = "./" + here;
+    // A compiler cache may name this file relative to the build folder, where
+    // the tests run.
+    std::string here = std::filesystem::absolute(__FILE__).string();
     return here.substr(0, here.rfind('/')) + "/fixtures/" + name;
 }
 

@@ -134,18 +134,34 @@ TEST_F(CourseParts, CreaturesAreKindOneThenTwoAndNeverShareACell) {
     EXPECT_EQ(CreatureCells(), 3);
 }
 
+// The grid's clearing hands whole pages back and zeroes the partial ones at
+// its ends: every value, filled densely or only here and there, must read 0
+// below 5,000,000 and keep its value from there on.
 TEST_F(CourseParts, ClearingsCoverTheirStatedRanges) {
-    for (float& v : bb_zump_grid) v = 1;
-    for (float& v : bb_zump_plr) v = 1;
-    for (float& v : bb_zump_obj) v = 1;
-    bb_zump_ResetGrid();
-    bb_zump_ResetPlrs();
-    bb_zump_ResetObjs();
-    EXPECT_EQ(bb_zump_grid[4999999], 0.0f);
-    EXPECT_EQ(bb_zump_grid[5000000], 1.0f);
-    EXPECT_EQ(bb_zump_plr[1023], 0.0f);
-    EXPECT_EQ(bb_zump_obj[5099], 0.0f);
-    EXPECT_EQ(bb_zump_obj[5100], 1.0f);
+    const int kGrid = (int)(sizeof bb_zump_grid / sizeof bb_zump_grid[0]);
+    for (int stride : {1, 1021}) {
+        SCOPED_TRACE(stride);
+        for (int i = 0; i < kGrid; i += stride) bb_zump_grid[i] = 1;
+        bb_zump_grid[kGrid - 1] = 1;
+        for (float& v : bb_zump_plr) v = 1;
+        for (float& v : bb_zump_obj) v = 1;
+        bb_zump_ResetGrid();
+        bb_zump_ResetPlrs();
+        bb_zump_ResetObjs();
+        int wrong = 0;
+        for (int i = 0; i < kGrid; ++i) {
+            bool set = i >= 5000000 && (i % stride == 0 || i == kGrid - 1);
+            if (bb_zump_grid[i] != (set ? 1.0f : 0.0f)) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(bb_zump_plr[1023], 0.0f);
+        EXPECT_EQ(bb_zump_obj[5099], 0.0f);
+        EXPECT_EQ(bb_zump_obj[5100], 1.0f);
+        bb_world_Init();
+        for (int i = 0; i < kGrid; ++i)
+            if (bb_zump_grid[i] != 0) ++wrong;
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 }  // namespace

@@ -7,25 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "host/bbgame.h"
 #include "host/files.h"
 #include "host/glfwgame.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // A host whose resource folder is a scratch folder, working in that folder.
 class FilesHost : public BBGame {
@@ -143,11 +133,11 @@ TEST(TextRule, DecodesByteOrderMarksUtf8AndEightBitText) {
 TEST_F(Files, LoadsTextAndBytesThroughResourcePaths) {
     FilesHost host(dir);
     fs::create_directories(dir / "data");
-    writeBytes(dir / "data" / "utf16.txt", std::string("\xFF\xFE\x48\x00\x69\x00", 6));
+    WriteBytes(dir / "data" / "utf16.txt", std::string("\xFF\xFE\x48\x00\x69\x00", 6));
     std::string blob(10000, '\0');
     for (size_t i = 0; i < blob.size(); ++i) blob[i] = (char)(i * 7);
-    writeBytes(dir / "data" / "blob.bin", blob);
-    writeBytes(dir / "data" / "empty.bin", "");
+    WriteBytes(dir / "data" / "blob.bin", blob);
+    WriteBytes(dir / "data" / "empty.bin", "");
 
     EXPECT_EQ(host.LoadString(u"tarvik://data/utf16.txt"), u"Hi");
     EXPECT_EQ(host.LoadString(u"tarvik://data/missing.txt"), u"");
@@ -171,7 +161,7 @@ TEST_F(Files, LoadsTextAndBytesThroughResourcePaths) {
 
 TEST_F(Files, NonAsciiFileNamesOpen) {
     FilesHost host(dir);
-    writeBytes(dir / "\xC3\xA9t\xC3\xA9.txt", "summer");
+    WriteBytes(dir / "\xC3\xA9t\xC3\xA9.txt", "summer");
     EXPECT_EQ(host.LoadString(u"\u00E9t\u00E9.txt"), u"summer");
 }
 
@@ -180,14 +170,14 @@ TEST_F(Files, StateIsStoredUnitByUnitAsUtf8) {
     EXPECT_EQ(host.LoadState(), u"") << "no file yet";
 
     ASSERT_EQ(host.SaveState(u"\u00E9\u20AC"), 0);
-    EXPECT_EQ(readBytes(dir / ".tarvikstate"), "\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(ReadBytes(dir / ".tarvikstate"), "\xC3\xA9\xE2\x82\xAC");
     EXPECT_EQ(host.LoadState(), u"\u00E9\u20AC");
 
     String withSurrogates = u"ZUMP_v2.0|";
     withSurrogates.push_back((char16_t)0xD83D);
     withSurrogates.push_back((char16_t)0xDE00);
     ASSERT_EQ(host.SaveState(withSurrogates), 0);
-    EXPECT_EQ(readBytes(dir / ".tarvikstate").size(), 10u + 6u);
+    EXPECT_EQ(ReadBytes(dir / ".tarvikstate").size(), 10u + 6u);
     EXPECT_EQ(host.LoadState(), withSurrogates);
 
     ASSERT_EQ(host.SaveState(u""), 0);
@@ -198,9 +188,9 @@ TEST_F(Files, StateIsStoredUnitByUnitAsUtf8) {
 
 TEST_F(Files, StateWrittenByOtherToolsStillLoads) {
     FilesHost host(dir);
-    writeBytes(dir / ".tarvikstate", std::string("\xFE\xFF\x00\x5A\x00\xE9", 6));
+    WriteBytes(dir / ".tarvikstate", std::string("\xFE\xFF\x00\x5A\x00\xE9", 6));
     EXPECT_EQ(host.LoadState(), u"Z\u00E9");
-    writeBytes(dir / ".tarvikstate", "Z\xE9|1");
+    WriteBytes(dir / ".tarvikstate", "Z\xE9|1");
     EXPECT_EQ(host.LoadState(), u"Z\u00E9|1");
 }
 
@@ -211,10 +201,10 @@ TEST_F(Files, FailedSaveKeepsThePreviousProfile) {
     const std::string old = "ZUMP_v2.0|old profile";
 
     // The temporary file cannot be created.
-    writeBytes(dir / ".tarvikstate", old);
+    WriteBytes(dir / ".tarvikstate", old);
     fs::create_directory(dir / ".tarvikstate.tmp");
     EXPECT_EQ(host.SaveState(u"ZUMP_v2.0|new profile"), -1);
-    EXPECT_EQ(readBytes(dir / ".tarvikstate"), old);
+    EXPECT_EQ(ReadBytes(dir / ".tarvikstate"), old);
     EXPECT_TRUE(fs::is_directory(dir / ".tarvikstate.tmp"));
     fs::remove(dir / ".tarvikstate.tmp");
 
@@ -227,7 +217,7 @@ TEST_F(Files, FailedSaveKeepsThePreviousProfile) {
     fs::remove_all(dir / ".tarvikstate");
 
     // The disk fills up half-way: the process may not grow files past 8 bytes.
-    writeBytes(dir / ".tarvikstate", old);
+    WriteBytes(dir / ".tarvikstate", old);
     struct rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
     struct rlimit small = saved;
@@ -238,18 +228,18 @@ TEST_F(Files, FailedSaveKeepsThePreviousProfile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, -2);
-    EXPECT_EQ(readBytes(dir / ".tarvikstate"), old);
+    EXPECT_EQ(ReadBytes(dir / ".tarvikstate"), old);
     EXPECT_EQ(others({".tarvikstate"}), std::vector<std::string>());
     EXPECT_EQ(host.LoadState(), bbStringFromUtf8(old));
 }
 
 TEST_F(Files, SaveIntoReadOnlyFolderFails) {
     FilesHost host(dir);
-    writeBytes(dir / ".tarvikstate", "ZUMP_v2.0|old");
+    WriteBytes(dir / ".tarvikstate", "ZUMP_v2.0|old");
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     if (std::ofstream(dir / "probe").is_open()) GTEST_SKIP() << "folder permissions do not bind this user";
     EXPECT_EQ(host.SaveState(u"ZUMP_v2.0|new"), -1);
-    EXPECT_EQ(readBytes(dir / ".tarvikstate"), "ZUMP_v2.0|old");
+    EXPECT_EQ(ReadBytes(dir / ".tarvikstate"), "ZUMP_v2.0|old");
 }
 
 TEST(Date, FillsAsFarAsTheArrayReaches) {

@@ -21,6 +21,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         game = (new c_MyGame())->m_new();
+        app = game;
         game->p_OnCreate();
     }
 

@@ -28,7 +28,10 @@ protected:
         // An 8 x 4 picture: left half red, right half green.
         host.WritePng("halves.png", 8, 4, 3, [](int x, int, int c) { return (x < 4 ? c == 0 : c == 1) ? 255 : 0; });
     }
-    void TearDown() override { delete driver; }
+    void TearDown() override {
+        FreeLoadedImages();
+        delete driver;
+    }
 
     // A frame the way the delegate brackets p_OnRender.
     template <typename Body>
@@ -56,7 +59,7 @@ GLFWwindow* Drawing::window = nullptr;
 }  // namespace
 
 TEST_F(Drawing, RotatedImageTurnsAboutItsHandle) {
-    c_Image* image = bb_graphics_LoadImage(u"halves.png", 1, 0);
+    c_Image* image = Keep(bb_graphics_LoadImage(u"halves.png", 1, 0));
     ASSERT_NE(image, nullptr);
     image->p_SetHandle(2, 1);
     Frame([&] { bb_graphics_DrawImage2(image, 100, 100, 90, 1, 1, 0); });
@@ -81,7 +84,7 @@ TEST_F(Drawing, RotatedImageTurnsAboutItsHandle) {
 }
 
 TEST_F(Drawing, SamePictureAfterTheWindowIsReplaced) {
-    c_Image* image = bb_graphics_LoadImage2(u"halves.png", 4, 4, 2, c_Image::CenterHandle);
+    c_Image* image = Keep(bb_graphics_LoadImage2(u"halves.png", 4, 4, 2, c_Image::CenterHandle));
     ASSERT_NE(image, nullptr);
     auto scene = [&] {
         bb_graphics_DrawImage2(image, 40, 40, 30, 3, 2, 0);
@@ -94,6 +97,8 @@ TEST_F(Drawing, SamePictureAfterTheWindowIsReplaced) {
         scene();
         driver->ReadPixels(before, 0, 0, W, H, 0, W);
     });
+    // The pixels live in the texture only; the new window decodes the file again.
+    EXPECT_EQ(image->m_surface->data, nullptr);
 
     delete driver;
     window = ReopenTestWindow(window, W, H);
@@ -125,4 +130,55 @@ TEST_F(Drawing, NothingCarriesOverFromThePreviousFrame) {
     EXPECT_EQ(Pixel(5, 5), WHITE);
     EXPECT_EQ(Pixel(W - 5, H - 5), WHITE);
     EXPECT_EQ(Pixel(15, 15), BLUE);
+}
+
+// A loaded image keeps its pixels only in the texture: the file is decoded
+// again when needed (a new window, a released texture). Two loads of one file share one surface; the images
+// still have their sizes and frames, and writing into the surface keeps the
+// file's pixels around the written block.
+TEST_F(Drawing, LoadedImagesKeepNoPixelsAndShareTheirFile) {
+    c_Image* sheet = bb_graphics_LoadImage2(u"halves.png", 4, 4, 2, 0);
+    c_Image* whole = bb_graphics_LoadImage(u"halves.png", 1, 0);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(whole, nullptr);
+    gxtkSurface* surface = whole->m_surface;
+    EXPECT_EQ(sheet->m_surface, surface);
+    EXPECT_EQ(surface->data, nullptr);
+    EXPECT_EQ(sheet->p_Frames(), 2);
+    EXPECT_EQ(sheet->p_Width(), 4);
+    EXPECT_EQ(whole->p_Width(), 8);
+    EXPECT_EQ(whole->p_Height(), 4);
+
+    Frame([&] { bb_graphics_DrawImage(sheet, 0, 0, 1); });
+    EXPECT_EQ(Pixel(0, 0), GREEN);
+    EXPECT_EQ(surface->data, nullptr);
+    // A released texture is made again from the file by the next draw.
+    bb_graphics_ReleaseImageTexture(whole);
+    EXPECT_EQ(surface->seq, -1);
+    Frame([&] { bb_graphics_DrawImage(sheet, 0, 0, 1); });
+    EXPECT_EQ(Pixel(0, 0), GREEN);
+    EXPECT_EQ(Pixel(4, 0), 0xFF0000FFu);  // beside the 4-pixel frame: the clear
+    EXPECT_EQ(surface->data, nullptr);
+
+    // halves.png is RGB, which takes no writes; an RGBA file does.
+    host.WritePng("quarters.png", 8, 4, 4, [](int x, int, int c) { return c == 3 || (x < 4 ? c == 0 : c == 1) ? 255 : 0; });
+    c_Image* rgba = bb_graphics_LoadImage(u"quarters.png", 1, 0);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->m_surface->data, nullptr);
+    driver->WritePixels2(rgba->m_surface, Array<int>(4, (int)WHITE), 3, 1, 2, 2, 0, 2);
+    EXPECT_NE(rgba->m_surface->data, nullptr);  // written pixels are kept
+    for (int pass = 0; pass < 2; ++pass) {
+        Frame([&] { bb_graphics_DrawImage(rgba, 10, 10, 0); });
+        EXPECT_EQ(Pixel(10, 10), RED);
+        EXPECT_EQ(Pixel(13, 11), WHITE);
+        EXPECT_EQ(Pixel(14, 12), WHITE);
+        EXPECT_EQ(Pixel(15, 11), GREEN);
+        EXPECT_EQ(Pixel(13, 13), RED);
+        // A new window takes them from the kept copy.
+        delete driver;
+        window = ReopenTestWindow(window, W, H);
+        ASSERT_NE(window, nullptr);
+        driver = new gxtkGraphics();
+        bb_graphics_SetGraphicsDevice(driver);
+    }
 }

@@ -2,6 +2,7 @@
 // handed to the driver, image frame grids and flags, image loading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -73,6 +74,7 @@ protected:
         Array<float> m = bb_graphics_GetMatrix();
         return {m[0], m[1], m[2], m[3], m[4], m[5]};
     }
+    void TearDown() override { FreeLoadedImages(); }
     ImageHost host;
     RecordingDriver driver;
 };
@@ -172,8 +174,8 @@ TEST_F(Context, DriverHearsOfTheTransformOnlyBeforeDrawing) {
 TEST_F(Context, ImagesDrawAtTheirHandle) {
     host.WritePng("sheet.png", 64, 32);
     bb_graphics_BeginRender();
-    c_Image* whole = bb_graphics_LoadImage(u"sheet.png", 1, 0);
-    c_Image* grid = bb_graphics_LoadImage2(u"sheet.png", 16, 16, 8, c_Image::CenterHandle);
+    c_Image* whole = Keep(bb_graphics_LoadImage(u"sheet.png", 1, 0));
+    c_Image* grid = Keep(bb_graphics_LoadImage2(u"sheet.png", 16, 16, 8, c_Image::CenterHandle));
     ASSERT_TRUE(whole && grid);
     driver.Clear();
 
@@ -211,7 +213,7 @@ TEST_F(Context, FrameGridsAndFlags) {
     host.WritePng("wide.png", 33, 8);
     bb_graphics_BeginRender();
 
-    c_Image* font = bb_graphics_LoadImage(u"font.png", 96, c_Image::PadX);
+    c_Image* font = Keep(bb_graphics_LoadImage(u"font.png", 96, c_Image::PadX));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->m_width, 8);
     EXPECT_EQ(font->m_height, 10);
@@ -227,17 +229,17 @@ TEST_F(Context, FrameGridsAndFlags) {
         c_Image* image;
         int flags;
     } fullness[] = {
-        {"whole surface", bb_graphics_LoadImage(u"square.png", 1, 0), c_Image::FullSurface},
-        {"padded", bb_graphics_LoadImage(u"square.png", 1, c_Image::PadX), c_Image::PadX},
-        {"one grid frame", bb_graphics_LoadImage2(u"square.png", 64, 64, 1, 0), c_Image::FullSurface},
-        {"smaller frame", bb_graphics_LoadImage2(u"square.png", 32, 32, 1, 0), 0},
+        {"whole surface", Keep(bb_graphics_LoadImage(u"square.png", 1, 0)), c_Image::FullSurface},
+        {"padded", Keep(bb_graphics_LoadImage(u"square.png", 1, c_Image::PadX)), c_Image::PadX},
+        {"one grid frame", Keep(bb_graphics_LoadImage2(u"square.png", 64, 64, 1, 0)), c_Image::FullSurface},
+        {"smaller frame", Keep(bb_graphics_LoadImage2(u"square.png", 32, 32, 1, 0)), 0},
     };
     for (const Case& c : fullness) {
         ASSERT_NE(c.image, nullptr) << c.name;
         EXPECT_EQ(c.image->m_flags, c.flags) << c.name;
     }
 
-    c_Image* grid = bb_graphics_LoadImage2(u"square.png", 32, 32, 4, c_Image::PadY);
+    c_Image* grid = Keep(bb_graphics_LoadImage2(u"square.png", 32, 32, 4, c_Image::PadY));
     ASSERT_EQ(grid->p_Frames(), 4);
     int expect[4][2] = {{0, 1}, {32, 1}, {0, 33}, {32, 33}};
     for (int i = 0; i < 4; ++i) {
@@ -246,7 +248,7 @@ TEST_F(Context, FrameGridsAndFlags) {
     }
     EXPECT_EQ(grid->m_height, 30);
 
-    c_Image* wide = bb_graphics_LoadImage(u"wide.png", 1, c_Image::CenterHandle);
+    c_Image* wide = Keep(bb_graphics_LoadImage(u"wide.png", 1, c_Image::CenterHandle));
     EXPECT_EQ(wide->m_tx, 16.5f);
     EXPECT_EQ(wide->m_ty, 4.0f);
     EXPECT_EQ(wide->m_flags, (int)c_Image::FullSurface) << "the handle flag is cleared";
@@ -255,24 +257,23 @@ TEST_F(Context, FrameGridsAndFlags) {
     EXPECT_EQ(wide->m_ty, 2.0f);
 }
 
+// A file too small for the frames cut from it names itself in the error.
 TEST_F(Context, BadFrameRequestsAreRuntimeErrors) {
     host.WritePng("square.png", 64, 64);
     bb_graphics_BeginRender();
+    const std::string tooSmall = "Image frame outside surface: " + (host.root / "data" / "square.png").string();
     struct Case {
         const char* name;
         std::function<void()> body;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"one frame too many", [] { bb_graphics_LoadImage2(u"square.png", 32, 32, 5, 0); },
-         "Image frame outside surface"},
-        {"frame wider than the surface", [] { bb_graphics_LoadImage2(u"square.png", 65, 8, 1, 0); },
-         "Image frame outside surface"},
-        {"frame taller than the surface", [] { bb_graphics_LoadImage2(u"square.png", 8, 65, 1, 0); },
-         "Image frame outside surface"},
-        {"no frames in a strip", [] { bb_graphics_LoadImage(u"square.png", 0, 0); }, "Image frame outside surface"},
+        {"one frame too many", [] { bb_graphics_LoadImage2(u"square.png", 32, 32, 5, 0); }, tooSmall},
+        {"frame wider than the surface", [] { bb_graphics_LoadImage2(u"square.png", 65, 8, 1, 0); }, tooSmall},
+        {"frame taller than the surface", [] { bb_graphics_LoadImage2(u"square.png", 8, 65, 1, 0); }, tooSmall},
+        {"no frames in a strip", [] { bb_graphics_LoadImage(u"square.png", 0, 0); }, tooSmall},
         {"initialised twice",
          [] {
-             c_Image* image = bb_graphics_LoadImage(u"square.png", 2, 0);
+             c_Image* image = Keep(bb_graphics_LoadImage(u"square.png", 2, 0));
              image->p_Init(image->m_surface, 1, 0);
          },
          "Image already initialized"},
@@ -284,20 +285,26 @@ TEST_F(Context, ImagesLoadAtTheFileChannelCount) {
     for (int channels = 1; channels <= 4; ++channels) {
         std::string name = "c" + std::to_string(channels) + ".png";
         host.WritePng(name, 3, 2, channels, [](int x, int, int c) { return c == 1 ? 128 : 200 + x; });
-        c_Image* image = bb_graphics_LoadImage(bbStringFromAscii(name.c_str()), 1, 0);
+        c_Image* image = Keep(bb_graphics_LoadImage(bbStringFromAscii(name.c_str()), 1, 0));
         ASSERT_NE(image, nullptr) << name;
         EXPECT_EQ(image->m_surface->depth, channels) << name;
         EXPECT_EQ(image->m_surface->Width(), 3);
         EXPECT_EQ(image->m_surface->Height(), 2);
     }
     // Grey and alpha: the grey is premultiplied.
-    c_Image* greyAlpha = bb_graphics_LoadImage(u"c2.png", 1, 0);
+    c_Image* greyAlpha = Keep(bb_graphics_LoadImage(u"c2.png", 1, 0));
     EXPECT_EQ(greyAlpha->m_surface->data[0], 200 * 128 / 255);
 
+    // A file that does not decode is drawn as nothing, and named in one line.
     std::ofstream((host.root / "data" / "broken.png").string()) << "not an image at all";
+    testing::internal::CaptureStderr();
     EXPECT_EQ(bb_graphics_LoadImage(u"broken.png", 1, 0), nullptr);
     EXPECT_EQ(bb_graphics_LoadImage(u"missing.png", 1, 0), nullptr);
     EXPECT_EQ(bb_graphics_LoadImage2(u"missing.png", 8, 8, 1, 0), nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("Cannot decode the image " + (host.root / "data" / "broken.png").string() + ": ", 0), 0u)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST_F(Context, DefaultFontLoadsOnceFromTheDataFolder) {

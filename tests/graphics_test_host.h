@@ -7,11 +7,32 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "graphics/graphics.h"
 #include "graphics/surface.h"
 #include "host/bbgame.h"
 #include "host/files.h"
+
+// Images a test loaded, freed with their surfaces when it ends.
+inline std::vector<c_Image*>& LoadedImages() {
+    static std::vector<c_Image*> images;
+    return images;
+}
+
+inline c_Image* Keep(c_Image* image) {
+    if (image) LoadedImages().push_back(image);
+    return image;
+}
+
+inline void FreeLoadedImages() {
+    for (c_Image* image : LoadedImages()) {
+        delete image->m_surface;
+        delete image;
+    }
+    LoadedImages().clear();
+}
 
 class ImageHost : public BBGame {
 public:

@@ -65,7 +65,9 @@ void StartFailingApp(int argc, const char** argv) {
 
 void StartSecondApp(int argc, const char** argv) {
     StartFailingApp(argc, argv);
-    (new FailingApp())->m_new();
+    // Kept where the process can still reach it when the error ends it.
+    static FailingApp* second = new FailingApp();
+    second->m_new();
 }
 
 // OpenAL Soft's silent device, so the driver has no missing-device line to print.

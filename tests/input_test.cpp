@@ -2,6 +2,8 @@
 // characters, hits, the mouse/touch alias, queue limits and joysticks.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <GLFW/glfw3.h>
 
 #include "support/test_host.h"
@@ -241,7 +243,8 @@ TEST_F(InputEvents, JoystickButtonsArePolledAtEachUpdate) {
 }
 
 TEST(InputQueries, RangeChecks) {
-    c_InputDevice* in = (new c_InputDevice())->m_new();
+    std::unique_ptr<c_InputDevice> device((new c_InputDevice())->m_new());
+    c_InputDevice* in = device.get();
     bb_input_SetInputDevice(in);
     for (int key : {1, 256, 383, 384, 416, 511}) in->p_KeyEvent(c_BBGameEvent::KeyDown, key);
     // Codes outside the table are ignored rather than written past it.

@@ -45,6 +45,7 @@ protected:
     // and the icon sheet in place and the 800 x 600 virtual screen of a
     // 640 x 480 window.
     void SetUp() override {
+        FreeAll();
         bbInit();
         bb_graphics_SetGraphicsDevice(&graphics);
         input = (new c_InputDevice())->m_new();
@@ -60,15 +61,16 @@ protected:
         Update();  // creation locked every input; this update sees them released
     }
 
-    // A sheet of frames without a surface, standing in for a loaded one.
-    static void PutImage(int slot, int frames, int frameW) {
-        c_Image* image = new c_Image();
-        image->m_width = image->m_height = frameW;
-        image->m_frames.resize((size_t)frames);
-        bb_zump_ZUMP_Img[slot] = image;
-        bb_zump_ZUMP_ImgD[slot] = frames;
-        bb_zump_ZUMP_ImgW[slot] = (float)frameW;
+    void TearDown() override { FreeAll(); }
+    // A test may start over by calling SetUp again: what the earlier start
+    // made is freed first.
+    void FreeAll() {
+        c_App* app = game;
+        FreeTestGame(host, app, input);
+        game = nullptr;
     }
+
+    static void PutImage(int slot, int frames, int frameW) { PutTestImage(slot, frames, frameW); }
 
     void Update() {
         input->p_BeginUpdate();

@@ -90,14 +90,18 @@ namespace {
 struct FakeSocket : c_Socket {
     int receiveOffset = -1, receiveCount = -1, receives = 0;
     std::string sent;
+    bool noWorkers = false;  // as when no thread can be started
     FakeSocket() { m_state = 7; }
-    void p_SendAsync(c_DataBuffer* data, int offset, int count, c_IOnSendComplete*) override {
+    bool p_SendAsync(c_DataBuffer* data, int offset, int count, c_IOnSendComplete*) override {
+        if (noWorkers) return false;
         sent.append((const char*)data->ReadPointer(offset), (size_t)count);
+        return true;
     }
-    void p_ReceiveAsync(c_DataBuffer*, int offset, int count, c_IOnReceiveComplete*) override {
+    bool p_ReceiveAsync(c_DataBuffer*, int offset, int count, c_IOnReceiveComplete*) override {
         receiveOffset = offset;
         receiveCount = count;
         ++receives;
+        return true;
     }
 };
 
@@ -134,6 +138,22 @@ TEST(HttpRequest, SendsTheRequestLineWithItsDoubledSlashAndTheHostLine) {
     EXPECT_EQ(fed.socket.receiveOffset, 0);
     EXPECT_EQ(fed.socket.receiveCount, 16384);
     EXPECT_TRUE(fed.request.m_header.empty());
+}
+
+TEST(HttpRequest, ARequestWithoutWorkersFinishesAsOneThatCouldNotConnect) {
+    c_HttpRequest request;
+    FakeSocket socket;
+    socket.noWorkers = true;
+    Done done;
+    request.m_new2(u"GET", u"http://score.invalid/s.php", &done);
+    request.m_socket = &socket;
+    request.p_OnConnectComplete(true, &socket);
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_EQ(done.status, -1);
+    EXPECT_EQ(socket.receives, 0);
+    // Whatever still arrives for it is ignored.
+    request.p_OnReceiveComplete(request.m_rbuf, 0, 0, &socket);
+    EXPECT_EQ(done.calls, 1);
 }
 
 TEST(HttpRequest, HeaderLinesAreAssembledAcrossReceives) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 #include <thread>
 
 #include "net/asyncevent.h"
@@ -38,14 +39,51 @@ bool WorkersDone(c_Socket* socket) {
     return false;
 }
 
+// The sockets a test makes, freed at its end once nothing touches them.
+std::vector<c_Socket*> made;
+
+c_Socket* NewSocket(const String& protocol) {
+    made.push_back(new c_Socket());
+    return made.back()->m_new(protocol);
+}
+
+// A socket that claims to be connected, on the given (perhaps unopened) handle.
+c_Socket* NewSocket(BBSocket* handle) {
+    made.push_back(new c_Socket());
+    return made.back()->m_new2(handle, 1, 7);
+}
+
+void FreeSockets() {
+    auto started = [](c_Socket* socket) { return socket->m_rqueue != nullptr; };
+    for (c_Socket* socket : made)
+        if (started(socket)) socket->p_Close();
+    EXPECT_TRUE(PumpUntil([&] {
+        for (c_Socket* socket : made)
+            if (started(socket) && !socket->p_Finished()) return false;
+        return true;
+    }));
+    for (c_Socket* socket : made) {
+        bb_asyncevent_RemoveAsyncEventSource(socket);
+        delete socket;
+    }
+    made.clear();
+}
+
+class Socket : public ::testing::Test {
+protected:
+    void SetUp() override { bbInit(); }
+    void TearDown() override { FreeSockets(); }
+};
+
 class SocketTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bbInit();
         ASSERT_TRUE(server.Start());
     }
+    void TearDown() override { FreeSockets(); }
     c_Socket* Connected() {
-        c_Socket* socket = (new c_Socket())->m_new(u"stream");
+        c_Socket* socket = NewSocket(u"stream");
         socket->p_ConnectAsync(u"127.0.0.1", server.Port(), &recorder);
         EXPECT_TRUE(PumpUntil([&] { return !recorder.events.empty(); }));
         EXPECT_EQ(socket->m_state, 7);
@@ -58,17 +96,17 @@ protected:
 
 }  // namespace
 
-TEST(Socket, ProtocolIsCheckedAndSocketRegistersItself) {
+TEST_F(Socket, ProtocolIsCheckedAndSocketRegistersItself) {
     bbInit();
     for (const char16_t* bad : {u"Stream", u"tcp", u""}) {
         try {
-            (new c_Socket())->m_new(bad);
+            NewSocket(bad);
             ADD_FAILURE() << "no error";
         } catch (const bbRuntimeError& e) {
             EXPECT_EQ(e.message, String(u"Illegal socket protocol"));
         }
     }
-    c_Socket* socket = (new c_Socket())->m_new(u"stream");
+    c_Socket* socket = NewSocket(u"stream");
     EXPECT_EQ(socket->m_state, 1);
     EXPECT_TRUE(socket->p_IsOpen());
     EXPECT_FALSE(socket->p_IsConnected());
@@ -80,11 +118,11 @@ TEST(Socket, ProtocolIsCheckedAndSocketRegistersItself) {
     } catch (const bbRuntimeError& e) {
         EXPECT_EQ(e.message, String(u"Async event source is already active"));
     }
-    EXPECT_EQ((new c_Socket())->m_new(u"datagram")->m_proto, 3);
+    EXPECT_EQ(NewSocket(u"datagram")->m_proto, 3);
 }
 
 TEST_F(SocketTest, CompletionsArriveOnlyDuringTheEventPass) {
-    c_Socket* socket = (new c_Socket())->m_new(u"stream");
+    c_Socket* socket = NewSocket(u"stream");
     socket->p_ConnectAsync(u"127.0.0.1", server.Port(), &recorder);
     ASSERT_TRUE(WorkersDone(socket));
     EXPECT_TRUE(recorder.events.empty());
@@ -98,7 +136,7 @@ TEST_F(SocketTest, CompletionsArriveOnlyDuringTheEventPass) {
 }
 
 TEST_F(SocketTest, SendAndReceiveBeforeConnectingAreIgnored) {
-    c_Socket* socket = (new c_Socket())->m_new(u"stream");
+    c_Socket* socket = NewSocket(u"stream");
     c_DataBuffer buffer;
     buffer.m_new(16);
     socket->p_ConnectAsync(u"127.0.0.1", server.Port(), &recorder);
@@ -149,7 +187,7 @@ TEST_F(SocketTest, FailedConnectsCompleteNotConnectedAtALaterUpdate) {
     };
     for (const Case& c : cases) {
         Recorder r;
-        c_Socket* socket = (new c_Socket())->m_new(u"stream");
+        c_Socket* socket = NewSocket(u"stream");
         socket->p_ConnectAsync(c.host, c.port, &r);
         EXPECT_TRUE(r.events.empty()) << c.what;
         ASSERT_TRUE(PumpUntil([&] { return !r.events.empty(); })) << c.what;
@@ -160,7 +198,7 @@ TEST_F(SocketTest, FailedConnectsCompleteNotConnectedAtALaterUpdate) {
 }
 
 TEST_F(SocketTest, HostNamesAreLookedUp) {
-    c_Socket* socket = (new c_Socket())->m_new(u"stream");
+    c_Socket* socket = NewSocket(u"stream");
     socket->p_ConnectAsync(u"localhost", server.Port(), &recorder);
     ASSERT_TRUE(PumpUntil([&] { return !recorder.events.empty(); }));
     EXPECT_EQ(recorder.events, std::vector<std::string>{"connected"});
@@ -170,11 +208,11 @@ TEST_F(SocketTest, HostNamesAreLookedUp) {
     EXPECT_EQ(address.Port(), 8080);
 }
 
-TEST(Socket, HandlersMayEnqueueAndNestedPassesDoNothing) {
+TEST_F(Socket, HandlersMayEnqueueAndNestedPassesDoNothing) {
     bbInit();
     // Receives on no handle fail at once on the worker, so every queued one is
     // finished and waiting by the time the pass runs.
-    c_Socket* socket = (new c_Socket())->m_new2(new BBSocket(), 1, 7);
+    c_Socket* socket = NewSocket(new BBSocket());
     Recorder r;
     c_DataBuffer buffer;
     buffer.m_new(8);
@@ -199,11 +237,11 @@ TEST(Socket, HandlersMayEnqueueAndNestedPassesDoNothing) {
     EXPECT_EQ(seenInside, std::vector<size_t>(6, 0));
 }
 
-TEST(Socket, TheQueueHolds255OutstandingOperations) {
+TEST_F(Socket, TheQueueHolds255OutstandingOperations) {
     bbInit();
     // A socket that claims to be connected on no handle: every receive fails
     // at once on the worker, yet stays outstanding until completed.
-    c_Socket* socket = (new c_Socket())->m_new2(new BBSocket(), 1, 7);
+    c_Socket* socket = NewSocket(new BBSocket());
     Recorder r;
     c_DataBuffer buffer;
     buffer.m_new(8);
@@ -229,9 +267,9 @@ struct LingeringQueue : c_AsyncQueue {
 };
 }  // namespace
 
-TEST(Socket, WorkMissedAtTheEndOfABurstStartsAtTheNextUpdate) {
+TEST_F(Socket, WorkMissedAtTheEndOfABurstStartsAtTheNextUpdate) {
     bbInit();
-    c_Socket* socket = (new c_Socket())->m_new2(new BBSocket(), 1, 7);
+    c_Socket* socket = NewSocket(new BBSocket());
     LingeringQueue* queue = new LingeringQueue();
     queue->m_new(socket);
     delete socket->m_rqueue;
@@ -269,4 +307,28 @@ TEST_F(SocketTest, CloseWakesAPendingReceiveAndReleasesTheHandleWhenIdle) {
     socket->p_ReceiveAsync(&answer, 0, 64, &recorder);
     EXPECT_TRUE(socket->m_rqueue->p_Idle());
     EXPECT_EQ(socket->m_rqueue->m_put.load(), socket->m_rqueue->m_get);
+}
+
+// No worker thread to be had (a thread limit): the operation is dropped, the
+// queue stays as it was, the caller hears of it, and nothing ends the game.
+TEST_F(Socket, AnOperationWithoutAWorkerIsDroppedAndSaidSo) {
+    bbInit();
+    struct NoThreads : c_AsyncQueue {
+        bool Start() override { return false; }
+    };
+    c_Socket* socket = NewSocket(u"stream");
+    delete socket->m_rqueue;
+    socket->m_rqueue = (new NoThreads())->m_new(socket);
+    Recorder recorder;
+    EXPECT_FALSE(socket->p_ConnectAsync(u"127.0.0.1", HttpTestServer::RefusingPort(), &recorder));
+    EXPECT_EQ(socket->m_rqueue->m_put.load(), 0);
+    EXPECT_EQ(socket->m_rqueue->m_queue[0], nullptr);
+    bb_asyncevent_UpdateAsyncEvents();
+    EXPECT_TRUE(recorder.events.empty());
+
+    // Closed, it leaves the event pass and may be freed.
+    socket->p_Close();
+    bb_asyncevent_UpdateAsyncEvents();
+    EXPECT_FALSE(bb_asyncevent_IsAsyncEventSource(socket));
+    EXPECT_TRUE(socket->p_Finished());
 }

@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         game = (new c_MyGame())->m_new();
+        app = game;
         game->p_OnCreate();
         // As after loading: every sheet the hole and its display draw from.
         PutImage(1, 49, 36);

@@ -7,12 +7,15 @@
 
 #include "game/flow_globals.h"
 #include "game/mygame.h"
+#include "net/asyncevent.h"
 #include "net/http.h"
+#include "net/socket.h"
 #include "scoreboard_support.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell_test_host.h"
 #include "support/http_test_server.h"
+#include "support/proc_self.h"
 
 using namespace scoreboard_test;
 
@@ -61,6 +64,7 @@ protected:
 TEST_F(ScorePeerGame, SubmissionReachesTheServerAndItsAnswerTheBoard) {
     server.SetAnswer(HttpTestServer::ANSWER, kOk + FullAnswer());
     c_MyGame* game = (new c_MyGame())->m_new();
+    app = game;
     game->p_OnCreate();
     bb_zump_ZUMP_Loader = 0;
 
@@ -155,7 +159,7 @@ TEST_F(ScorePeer, MisbehavingServersOnlyReenableSending) {
     EXPECT_EQ(server.Connections(), 8);
 }
 
-TEST_F(ScorePeer, SilentServerLeavesOnlyAForcedSubmission) {
+TEST_F(ScorePeer, AForcedSubmissionReplacesOneASilentServerHolds) {
     server.SetAnswer(HttpTestServer::NEVER_ANSWER, "");
     bb_zump_ZUMP_CanSend = 1;
     game.p_SendScores(0);
@@ -165,7 +169,8 @@ TEST_F(ScorePeer, SilentServerLeavesOnlyAForcedSubmission) {
     EXPECT_FALSE(PumpUntil([] { return bb_zump_ZUMP_CanSend == 1; }, 200));
     ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() == 1; }));
 
-    // A triggered submission waits for the first; a forced one goes ahead.
+    // A triggered submission waits for the first; a forced one goes ahead
+    // and gives the first up.
     game.p_SendScores(0);
     EXPECT_EQ(game.m_http, waiting);
     HttpTestServer other;
@@ -175,11 +180,62 @@ TEST_F(ScorePeer, SilentServerLeavesOnlyAForcedSubmission) {
     ASSERT_TRUE(Submit());
     EXPECT_NE(game.m_http, waiting);
     EXPECT_EQ(Name(1, 0), "Second");
-
-    // The silent server hangs up at last: the first request ends quietly.
-    bb_zump_ZUMP_CanSend = 0;
-    server.Stop();
-    EXPECT_TRUE(PumpUntil([] { return bb_zump_ZUMP_CanSend == 1; }, 5000));
-    EXPECT_EQ(bb_zump_ZUMP_OnlineBoard, 1);
+    // Its connection is closed and its worker gone, without a word to the game.
+    EXPECT_TRUE(PumpUntil([&] { return waiting->p_Done(); }));
     EXPECT_EQ(Name(1, 0), "Second");
+}
+
+TEST_F(ScorePeer, ASilentServerIsGivenUpAfterTheTimeLimit) {
+    struct ClockHost : BBGame {
+        int clock = 1000;
+        int Millisecs() override { return clock; }
+    } host;
+    server.SetAnswer(HttpTestServer::NEVER_ANSWER, "");
+    bb_zump_ZUMP_CanSend = 1;
+    game.p_SendScores(0);
+    c_HttpRequest* waiting = game.m_http;
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() == 1; }));
+
+    host.clock += 14999;
+    game.p_CheckScoreRequest();
+    EXPECT_EQ(bb_zump_ZUMP_CanSend, 0);
+    host.clock += 1;
+    game.p_CheckScoreRequest();
+    EXPECT_EQ(bb_zump_ZUMP_CanSend, 1);
+    EXPECT_TRUE(PumpUntil([&] { return waiting->p_Done(); }));
+    EXPECT_EQ(bb_zump_ZUMP_OnlineBoard, 1);
+    EXPECT_EQ(Name(1, 0), "Zo\xc3\xab");
+}
+
+// Every confirmed name forces a submission. Against a server that takes the
+// connections and never answers (it does not even accept them), each one
+// replaces the one before: threads, descriptors and event sources stay few.
+TEST_F(ScorePeer, ConfirmationsToASilentServerLeaveNothingBehind) {
+    BBSocket silent;
+    ASSERT_TRUE(silent.Open(2));
+    ASSERT_TRUE(silent.Bind(u"127.0.0.1", 0));
+    ASSERT_TRUE(silent.Listen(128));
+    BBSocketAddress address;
+    silent.GetLocalAddress(&address);
+    bb_zump_ZUMP_ScoreServer = u"http://127.0.0.1:" + bbStringFromInt(address.Port());
+    const int threads = ProcSelfCount("task"), files = ProcSelfCount("fd");
+
+    for (int i = 0; i < 100; ++i) {
+        c_HttpRequest* before = game.m_http;
+        bb_zump_ZUMP_CanSend = 1;
+        game.p_SendScores(0);
+        ASSERT_EQ(bb_zump_ZUMP_CanSend, 0) << i;
+        // The one given up winds down within a few updates, long before a
+        // player could confirm a name again.
+        if (before && before != game.m_http) {
+            ASSERT_TRUE(PumpUntil([&] { return before->p_Done(); })) << i;
+        }
+        ASSERT_LE(ProcSelfCount("task"), threads + 2) << i;
+        ASSERT_LE(ProcSelfCount("fd"), files + 2) << i;
+    }
+    // In the end only the last one is left, waiting on its one connection.
+    EXPECT_TRUE(PumpUntil([&] { return ProcSelfCount("task") <= threads + 1 && ProcSelfCount("fd") <= files + 1; }))
+        << ProcSelfCount("task") - threads << " threads, " << ProcSelfCount("fd") - files << " descriptors more";
+    EXPECT_LE(bb_asyncevent__sources.size(), 2u);
+    EXPECT_EQ(bb_zump_ZUMP_CanSend, 0);
 }

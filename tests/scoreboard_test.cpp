@@ -317,6 +317,7 @@ protected:
         host.state = bb_zump_ProfileText();
         bb_zump_ZUMP_ScoreServer = u"http://127.0.0.1:" + bbStringFromInt(HttpTestServer::RefusingPort());
         game = (new c_MyGame())->m_new();
+        app = game;
     }
 
     void Settle() { ASSERT_TRUE(PumpUntil([] { return bb_zump_ZUMP_CanSend == 1; })); }
@@ -499,6 +500,54 @@ TEST_F(ScoreboardDrawing, ScoresKeepTheirLastEightCharacters) {
             if (unit != u' ') expected += (char)unit;
         EXPECT_EQ(Text(Draw(1, 0)), "Top5" + expected + "40302010") << score;
     }
+}
+
+// An answer the game could never have produced: names longer than name entry
+// makes them, scores the board cannot show. What is kept is what the board
+// can show, so such an answer costs a frame no more than an honest one.
+TEST_F(ScoreboardDrawing, AnswersNoGameCouldSendStayInsideTheBoard) {
+    struct Case {
+        std::string name, score;
+        std::string keptName;
+        int keptScore;
+        std::string shown;  // the place's line on the board, spaces left out
+    } cases[] = {
+        {"Zed", "42", "Zed", 42, "Zed42"},
+        {"Thirteen-long", "7", "Thirteen-long", 7, "Thirteen-long7"},
+        {std::string(209000, 'W'), "1", std::string(13, 'W'), 1, std::string(13, 'W') + "1"},
+        {"A", "-2147483648", "A", -9999999, "A-9999999"},
+        {"A", "2147483647", "A", 99999999, "A99999999"},
+        {"A", "100000000", "A", 99999999, "A99999999"},
+        {"A", "-9999999", "A", -9999999, "A-9999999"},
+        {"A", "99999999", "A", 99999999, "A99999999"},
+    };
+    c_MyGame game;
+    bb_zump_ZUMP_Levels = 9;
+    bb_zump_ZUMP_OnlineBoard = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        // Course 3, first place.
+        game.p_ManageOnline(U(Answer(2) + "1{" + c.name + "{" + c.score + "{x{"));
+        EXPECT_EQ(bbStringToUtf8(bb_zump_ZUMP_OnName[60]), c.keptName);
+        EXPECT_EQ(bb_zump_ZUMP_OnScore[60], c.keptScore);
+        std::string board = Text(Draw(0, 1));
+        EXPECT_EQ(board.substr(0, 6 + c.shown.size()), "Online" + c.shown);
+    }
+
+    // Five names of 209,000 characters on the course shown draw no more
+    // than five names of thirteen.
+    std::string hostile = Answer(2), honest = Answer(2);
+    for (int k = 0; k < 5; ++k) {
+        hostile += "1{" + std::string(209000, (char)('a' + k)) + "{-2147483648{x{";
+        honest += "1{" + std::string(13, (char)('a' + k)) + "{-9999999{x{";
+    }
+    ASSERT_LT(hostile.size(), (size_t)c_HttpRequest::MAX_BODY);
+    game.p_ManageOnline(U(honest));
+    Draw();
+    const int honestRecords = bb_zump_Sprtup;
+    game.p_ManageOnline(U(hostile));
+    Draw();
+    EXPECT_EQ(bb_zump_Sprtup, honestRecords);
 }
 
 TEST_F(ScoreboardDrawing, PlaceJustTakenAndOnlineEqualToOwnBestWobble) {

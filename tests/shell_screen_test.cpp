@@ -2,6 +2,9 @@
 // fitted virtual screen, easing, statistics and hot keys.
 #include "shell_test_host.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "game/flow_globals.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_profile.h"
@@ -225,14 +228,32 @@ TEST_F(ScreenTest, PlaybackDrawsBackgroundThenRecordsThroughTheViewMatrix) {
     EXPECT_TRUE(recordColour);
 }
 
-TEST_F(ScreenTest, PausedClearsOpaqueBlack) {
-    bb_zump_SetCLSCol(200, 200, 200, 0.5f);
-    bb_zump_ZUMP_Paused = 1;
-    Render();
-    ASSERT_EQ(graphics.calls[0].op, "color");
-    EXPECT_EQ(graphics.calls[0].args, std::vector<float>({0, 0, 0}));
-    ASSERT_EQ(graphics.calls[1].op, "alpha");
-    EXPECT_FLOAT_EQ(graphics.calls[1].args[0], 1);
+// An opaque background is a clear to the colour the fill would have (its
+// components truncated, as the renderer truncates them); a translucent one is
+// still blended as a fill over the window and its margin.
+TEST_F(ScreenTest, OpaqueBackgroundClearsTranslucentOneIsFilled) {
+    struct Case {
+        float rgba[4];
+        int paused;
+        const char* first;
+        std::vector<float> args;
+    };
+    const Case cases[] = {
+        {{200, 200, 200, 0.5f}, 1, "cls", {0, 0, 0}},
+        {{80.9f, 139.99f, 0.5f, 1}, 0, "cls", {80, 139, 0}},
+        {{200, 100, 50, 0.5f}, 0, "color", {200, 100, 50}},
+    };
+    for (const Case& c : cases) {
+        bb_app_InvalidateFrame();
+        std::copy(c.rgba, c.rgba + 4, bb_zump_ZUMP_DrawStyle + 11);
+        bb_zump_ZUMP_Paused = c.paused;
+        Render();
+        ASSERT_FALSE(graphics.calls.empty());
+        EXPECT_EQ(graphics.calls[0].op, c.first);
+        EXPECT_EQ(graphics.calls[0].args, c.args);
+        bool filled = !graphics.Draws().empty() && graphics.Draws()[0].op == "rect";
+        EXPECT_EQ(filled, c.first == std::string("color"));
+    }
 }
 
 TEST_F(ScreenTest, BrokenImageRecordsAreSkipped) {
@@ -385,3 +406,52 @@ TEST_F(ScreenTest, RenderRepairsEmptyFrameCounts) {
 }
 
 }  // namespace
+
+// A render whose picture would be the one on screen draws nothing and keeps
+// the frame; anything that decides the pixels (records, background, window
+// size, the images behind the slots) or an invalidated screen draws again.
+// The camera still eases and the render counter still counts either way.
+TEST_F(ScreenTest, UnchangedFrameIsKeptAndAnyChangeDrawsAgain) {
+    PutImage(3, 2);
+    auto commit = [](float x) {
+        bb_zump_DrawImg(3, x, 0, 1);
+        for (int i = 0; i < 16; ++i) bb_zump_Line(0, 0, 1, (float)i);
+        bb_zump_Buffer();
+    };
+    int renders = 0;
+    auto draws = [&] {
+        Render();
+        ++renders;
+        return !graphics.Draws().empty();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"record", [&] { commit(5); }},
+        {"background", [] { bb_zump_ZUMP_DrawStyle[12] = 3; }},
+        {"pause", [] { bb_zump_ZUMP_Paused = 1; }},
+        {"window size", [this] { host.width = 800; }},
+        {"image slot", [] { bb_zump_ZUMP_Img[3] = FakeImage(2); }},
+        {"invalidation", [] { bb_app_InvalidateFrame(); }},
+    };
+    bb_zump_ZUMP_DrawStyle[14] = 1;
+    commit(0);
+    EXPECT_TRUE(draws());
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        commit(0);
+        draws();
+        bb_zump_aimx = bb_zump_scrx + 80;
+        float before = bb_zump_scrx;
+        commit(0);  // the same records again
+        EXPECT_FALSE(draws());
+        EXPECT_FLOAT_EQ(bb_zump_scrx, before + 10);
+        change.apply();
+        bb_app_ValidateDeviceWindow(false);
+        EXPECT_TRUE(draws());
+        EXPECT_FALSE(draws());
+    }
+    EXPECT_EQ(bb_zump_ZUMP_Data[9], renders);
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ public:
         loads.push_back(bbStringToUtf8(path));
         return nullptr;
     }
+    int Cls(float r, float g, float b) override { return Add("cls", {r, g, b}), 0; }
     int SetAlpha(float a) override { return Add("alpha", {a}), 0; }
     int SetColor(float r, float g, float b) override { return Add("color", {r, g, b}), 0; }
     int SetBlend(int blend) override { return Add("blend", {(float)blend}), 0; }
@@ -81,18 +83,63 @@ public:
     std::vector<GraphicsCall> Draws() const {
         std::vector<GraphicsCall> out;
         for (const GraphicsCall& c : calls)
-            if (c.op != "alpha" && c.op != "color" && c.op != "blend" && c.op != "matrix") out.push_back(c);
+            if (c.op != "alpha" && c.op != "color" && c.op != "blend" && c.op != "matrix" && c.op != "cls")
+                out.push_back(c);
         return out;
     }
 };
+
+// Images with a number of frames and no surface, as tests stand them in for
+// loaded sheets; kept here so that a fixture can free them.
+inline std::vector<std::unique_ptr<c_Image>>& TestImages() {
+    static std::vector<std::unique_ptr<c_Image>> images;
+    return images;
+}
+
+inline c_Image* NewTestImage(int frames, int frameW) {
+    c_Image* image = new c_Image();
+    image->m_width = image->m_height = frameW;
+    image->m_frames.resize((size_t)frames);
+    TestImages().emplace_back(image);
+    return image;
+}
+
+inline void PutTestImage(int slot, int frames, int frameW) {
+    bb_zump_ZUMP_Img[slot] = NewTestImage(frames, frameW);
+    bb_zump_ZUMP_ImgD[slot] = frames;
+    bb_zump_ZUMP_ImgW[slot] = (float)frameW;
+}
+
+// Frees what a test made, which the next start-up state would only forget:
+// its game object (made by c_MyGame::m_new, with the delegate it gave the
+// host), its input device and the stand-in images.
+inline void FreeTestGame(BBGame& host, c_App*& app, c_InputDevice*& input) {
+    if (app) {
+        if (bb_app__delegate == host.Delegate()) bb_app__delegate = nullptr;
+        delete host.Delegate();
+        host.SetDelegate(nullptr);
+        if (bb_app__app == app) bb_app__app = nullptr;
+        delete app;
+        app = nullptr;
+    }
+    if (bb_input_device == input) bb_input_SetInputDevice(nullptr);
+    delete input;
+    input = nullptr;
+    for (c_Image*& slot : bb_zump_ZUMP_Img) slot = nullptr;
+    TestImages().clear();
+}
 
 class ShellTest : public ::testing::Test {
 protected:
     ShellTestHost host;
     RecordingGraphics graphics;
     c_InputDevice* input = nullptr;
+    c_App* app = nullptr;  // the game object a fixture made, if any
 
+    // A test may start over by calling SetUp again: what the earlier start
+    // made is freed first.
     void SetUp() override {
+        FreeTestGame(host, app, input);
         bbInit();
         bb_graphics_SetGraphicsDevice(&graphics);
         input = (new c_InputDevice())->m_new();
@@ -100,6 +147,7 @@ protected:
         bb_app_ValidateDeviceWindow(false);
         bb_app_EnumDisplayModes();
     }
+    void TearDown() override { FreeTestGame(host, app, input); }
 
     void Press(int key) { input->p_KeyEvent(c_BBGameEvent::KeyDown, key); }
     void Release(int key) { input->p_KeyEvent(c_BBGameEvent::KeyUp, key); }
@@ -116,19 +164,8 @@ protected:
         bb_graphics_EndRender();
     }
 
-    // An image with a number of frames and no surface, as a test stands in
-    // for a loaded sheet.
-    static c_Image* FakeImage(int frames, int frameW = 32) {
-        c_Image* image = new c_Image();
-        image->m_width = image->m_height = frameW;
-        image->m_frames.resize((size_t)frames);
-        return image;
-    }
-    static void PutImage(int slot, int frames, int frameW = 32) {
-        bb_zump_ZUMP_Img[slot] = FakeImage(frames, frameW);
-        bb_zump_ZUMP_ImgD[slot] = frames;
-        bb_zump_ZUMP_ImgW[slot] = (float)frameW;
-    }
+    static c_Image* FakeImage(int frames, int frameW = 32) { return NewTestImage(frames, frameW); }
+    static void PutImage(int slot, int frames, int frameW = 32) { PutTestImage(slot, frames, frameW); }
 
     static const float* Record(int n) { return bb_zump_ZUMP_Draw + n * ZUMP_RECORD; }
 };

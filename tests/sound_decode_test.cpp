@@ -85,7 +85,7 @@ TEST(LoadWAV, ReadsPcmAndFormat) {
         EXPECT_EQ(d.channels, c.channels);
         EXPECT_EQ(d.format, c.format);
         EXPECT_EQ(d.hertz, c.hertz);
-        EXPECT_EQ(0, std::memcmp(d.data, c.pcm.data(), c.pcm.size()));
+        EXPECT_EQ(Bytes(d.data, d.data + c.pcm.size()), c.pcm);
     }
 }
 

@@ -100,7 +100,7 @@ TEST_F(SoundGameTest, TheTunePlaysPausesWithTheGameAndGivesWayToTheJingle) {
     EXPECT_EQ(bb_zump_ZUMP_MusicPlaying, 1);
     EXPECT_EQ(driver->MusicState(), 1);
     unsigned int music = driver->channels[32].source;
-    EXPECT_EQ(SourceInt(music, AL_LOOPING), 1);
+    EXPECT_EQ(driver->channels[32].flags, 1);
 
     // The frame update re-applies the music setting at once.
     bb_zump_ZUMP_Set[0] = 3;

@@ -165,7 +165,7 @@ TEST_F(SoundTest, TuneLoopsOnTheMusicChannelAtTheMusicSetting) {
     EXPECT_EQ(bb_zump_ZUMP_LastTune, u"syrup");
     EXPECT_EQ(bb_zump_ZUMP_MusicPlaying, 1);
     EXPECT_EQ(driver->MusicState(), 1);
-    EXPECT_EQ(SourceInt(Source(32), AL_LOOPING), 1);
+    EXPECT_EQ(driver->channels[32].flags, 1);
     EXPECT_NEAR(SourceFloat(Source(32), AL_GAIN), 7 * 0.0999f, 1e-6);
 
     for (int setting : {12, -2, 10}) {
@@ -174,7 +174,7 @@ TEST_F(SoundTest, TuneLoopsOnTheMusicChannelAtTheMusicSetting) {
         int stored = setting < 0 ? 0 : 10;
         EXPECT_EQ(bb_zump_ZUMP_Set[0], stored);
         EXPECT_NEAR(SourceFloat(Source(32), AL_GAIN), stored * 0.0999f, 1e-6);
-        EXPECT_EQ(SourceInt(Source(32), AL_LOOPING), 0);
+        EXPECT_EQ(driver->channels[32].flags, 0);
     }
 }
 

@@ -28,10 +28,20 @@ public:
     std::vector<std::string> loads;
 
     gxtkSample* LoadSample(const String& path) override {
+        Log(path);
+        return gxtkAudio::LoadSample(path);
+    }
+    // Tunes are opened as streams.
+    int PlayMusicStream(const String& path, int flags) override {
+        Log(path);
+        return gxtkAudio::PlayMusicStream(path, flags);
+    }
+
+private:
+    void Log(const String& path) {
         std::string p = bbStringToUtf8(path);
         const std::string prefix = "tarvik://data/";
         loads.push_back(p.compare(0, prefix.size(), prefix) == 0 ? p.substr(prefix.size()) : p);
-        return gxtkAudio::LoadSample(path);
     }
 };
 

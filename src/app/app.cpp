@@ -13,8 +13,23 @@ BBGame* bb_app__game;
 int bb_app__updateRate;
 int bb_app__devWidth;
 int bb_app__devHeight;
-Array<c_DisplayMode*> bb_app__displayModes;
+// Never destroyed, so that the modes it lists stay reachable (not leaked)
+// while the process ends.
+Array<c_DisplayMode*>& bb_app__displayModes = *new Array<c_DisplayMode*>();
 c_DisplayMode* bb_app__desktopMode;
+
+namespace {
+bool g_frameOnScreen;  // the last drawn picture is still what the window shows
+bool g_frameKept;      // the current render drew nothing
+}  // namespace
+
+// The modes of an earlier listing, which nothing uses any more.
+static void FreeDisplayModes() {
+    for (c_DisplayMode* mode : bb_app__displayModes) delete mode;
+    bb_app__displayModes.clear();
+    delete bb_app__desktopMode;
+    bb_app__desktopMode = nullptr;
+}
 
 void bb_app_Init() {
     bb_app__game = BBGame::_game;
@@ -23,8 +38,9 @@ void bb_app_Init() {
     bb_app__updateRate = 0;
     bb_app__devWidth = 0;
     bb_app__devHeight = 0;
-    bb_app__displayModes.clear();
-    bb_app__desktopMode = nullptr;
+    FreeDisplayModes();
+    g_frameOnScreen = false;
+    g_frameKept = false;
 }
 
 // ---- Application ----
@@ -70,9 +86,11 @@ void c_GameDelegate::UpdateGame() {
     m_input->p_BeginUpdate();
     bb_app__app->p_OnUpdate();
     m_input->p_EndUpdate();
+    m_audio->UpdateMusic();
 }
 
 void c_GameDelegate::RenderGame() {
+    g_frameKept = false;
     bb_app_ValidateDeviceWindow(true);
     int mode = m_graphics->BeginRender();
     if (mode != 0) {
@@ -105,6 +123,8 @@ void c_GameDelegate::MotionEvent(int event, int data, float x, float y, float z)
     m_input->p_MotionEvent(event, data, x, y, z);
 }
 void c_GameDelegate::DiscardGraphics() { m_graphics->DiscardGraphics(); }
+void c_GameDelegate::InvalidateFrame() { bb_app_InvalidateFrame(); }
+bool c_GameDelegate::FrameChanged() { return !g_frameKept; }
 
 // ---- Application functions ----
 
@@ -121,6 +141,8 @@ int bb_app_SaveState(const String& state) {
     bb_app__game->SaveState(state);
     return 0;
 }
+
+void bb_app_KeepStateCopy() { bb_app__game->KeepStateCopy(); }
 
 int bb_app_GetDate(Array<int>& date) {
     bb_app__game->GetDate(date);
@@ -167,6 +189,7 @@ c_DisplayMode* bb_app_EnumDisplayModes() {
             seen = seen || (known->m_width == mode.width && known->m_height == mode.height);
         if (!seen) list.push_back(new c_DisplayMode(mode.width, mode.height));
     }
+    FreeDisplayModes();
     bb_app__displayModes = list;
 
     if (BBDisplayMode* desktop = bb_app__game->GetDesktopMode()) {
@@ -181,3 +204,8 @@ c_DisplayMode* bb_app_EnumDisplayModes() {
 c_DisplayMode* bb_app_DesktopMode() { return bb_app__desktopMode; }
 
 void bb_app_EndApp() { bbError(String()); }
+
+void bb_app_InvalidateFrame() { g_frameOnScreen = false; }
+bool bb_app_FrameOnScreen() { return g_frameOnScreen; }
+void bb_app_KeepFrame() { g_frameKept = true; }
+void bb_app_FrameDrawn() { g_frameOnScreen = true; }

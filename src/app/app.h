@@ -39,6 +39,8 @@ public:
     void TouchEvent(int event, int data, float x, float y) override;
     void MotionEvent(int event, int data, float x, float y, float z) override;
     void DiscardGraphics() override;
+    void InvalidateFrame() override;
+    bool FrameChanged() override;
 };
 
 class c_DisplayMode {
@@ -56,7 +58,7 @@ extern BBGame* bb_app__game;
 extern int bb_app__updateRate;
 extern int bb_app__devWidth;
 extern int bb_app__devHeight;
-extern Array<c_DisplayMode*> bb_app__displayModes;
+extern Array<c_DisplayMode*>& bb_app__displayModes;
 extern c_DisplayMode* bb_app__desktopMode;
 
 void bb_app_Init();
@@ -65,6 +67,9 @@ int bb_app_SetUpdateRate(int hertz);
 int bb_app_Millisecs();
 String bb_app_LoadState();
 int bb_app_SaveState(const String& state);
+// The state just loaded did not load whole: the host keeps a copy of its file
+// before the next save replaces it.
+void bb_app_KeepStateCopy();
 int bb_app_GetDate(Array<int>& date);
 Array<int> bb_app_GetDate2();
 int bb_app_DeviceWidth();
@@ -74,3 +79,15 @@ int bb_app_SetDeviceWindow(int width, int height, int flags);
 c_DisplayMode* bb_app_EnumDisplayModes();
 c_DisplayMode* bb_app_DesktopMode();
 [[noreturn]] void bb_app_EndApp();
+
+// Frame skipping. A render whose picture would be pixel for pixel the one on
+// screen may leave that picture up instead of drawing it again; it says so
+// with bb_app_KeepFrame, and the host then does not swap. A render that
+// draws a whole picture says so with bb_app_FrameDrawn. After an
+// invalidation (window exposed, resized, re-created or refocused) the screen
+// holds no trustworthy picture until a render draws one.
+void bb_app_InvalidateFrame();
+// True while the screen shows the picture of the last render that drew.
+bool bb_app_FrameOnScreen();
+void bb_app_KeepFrame();
+void bb_app_FrameDrawn();

@@ -12,6 +12,13 @@ public:
 
 class c_InputDevice {
 public:
+    c_InputDevice() {}
+    ~c_InputDevice() {
+        for (c_JoyState* state : m_joyStates) delete state;
+    }
+    c_InputDevice(const c_InputDevice&) = delete;
+    c_InputDevice& operator=(const c_InputDevice&) = delete;
+
     c_JoyState* m_joyStates[4] = {};
     bool m_keyDown[512] = {};
     int m_keyHit[512] = {};

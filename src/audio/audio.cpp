@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "audio/music_stream.h"
+#include "audio/sound_decode.h"
 #include "host/bbgame.h"
 #include "host/files.h"
 #include "platform/platform.h"
@@ -287,6 +289,29 @@ int gxtkAudio::SetRate(int channel, float rate) {
     return 0;
 }
 
+int gxtkAudio::PlayMusicStream(const String& path, int flags) {
+    gxtkChannel& music = channels[MUSIC_CHANNEL];
+    if (musicStream) musicStream->Close(music.source);
+    if (!IsOggPath(path)) return 0;
+    BBGame* host = BBGame::_game;
+    FILE* file = host ? host->OpenFile(path, u"rb") : nullptr;
+    if (!file) return -1;
+    if (!musicStream) musicStream = new gxtkMusicStream();
+    if (!musicStream->Open(file, flags != 0)) return 0;
+    FlushDiscarded();
+    // Without a source (no sound device) the tune is taken but never plays.
+    unsigned int src = music.AL_Source();
+    if (!src) return 1;
+    alSourceStop(src);
+    alSourcei(src, AL_BUFFER, 0);
+    alSourcei(src, AL_LOOPING, 0);
+    musicStream->Start(src);
+    alSourcePlay(src);
+    music.flags = flags;
+    music.state = 1;
+    return 1;
+}
+
 int gxtkAudio::PlayMusic(const String& path, int flags) {
     StopMusic();
     // The driver owns the music sample: the old one is released here and its
@@ -294,6 +319,8 @@ int gxtkAudio::PlayMusic(const String& path, int flags) {
     gxtkChannel& music = channels[MUSIC_CHANNEL];
     delete music.sample;
     music.sample = nullptr;
+    int streamed = PlayMusicStream(path, flags);
+    if (streamed != 0) return streamed > 0 ? 0 : -1;
     gxtkSample* sample = LoadSample(path);
     if (!sample) return -1;
     PlaySample(sample, MUSIC_CHANNEL, flags);
@@ -304,7 +331,14 @@ int gxtkAudio::PlayMusic(const String& path, int flags) {
 int gxtkAudio::StopMusic() { return StopChannel(MUSIC_CHANNEL); }
 int gxtkAudio::PauseMusic() { return PauseChannel(MUSIC_CHANNEL); }
 int gxtkAudio::ResumeMusic() { return ResumeChannel(MUSIC_CHANNEL); }
+
 int gxtkAudio::MusicState() { return ChannelState(MUSIC_CHANNEL); }
+
+int gxtkAudio::UpdateMusic() {
+    gxtkChannel& music = channels[MUSIC_CHANNEL];
+    if (musicStream && music.state != 0) musicStream->Pump(music.source, music.state == 1);
+    return 0;
+}
 int gxtkAudio::SetMusicVolume(float volume) { return SetVolume(MUSIC_CHANNEL, volume); }
 
 void bb_audio_Init() {

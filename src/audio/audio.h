@@ -4,6 +4,8 @@
 
 #include "host/bb_runtime.h"
 
+class gxtkMusicStream;
+
 class gxtkSample {
 public:
     unsigned int al_buffer = 0;
@@ -29,6 +31,9 @@ public:
     void* alcDevice = nullptr;
     void* alcContext = nullptr;
     gxtkChannel channels[33];
+    // The Ogg Vorbis tune on the music channel, decoded as it plays; null
+    // while the music channel plays a whole sample (or nothing).
+    gxtkMusicStream* musicStream = nullptr;
 
     gxtkAudio();
     virtual ~gxtkAudio();
@@ -53,6 +58,15 @@ public:
     virtual int ResumeMusic();
     virtual int MusicState();
     virtual int SetMusicVolume(float volume);
+    // Feeds a playing tune its next slices; called once an update.
+    virtual int UpdateMusic();
+
+protected:
+    // An Ogg Vorbis tune starts from its first slices and is decoded as it
+    // plays (UpdateMusic); other files are decoded whole. 1 when the tune
+    // plays as a stream, -1 when its file cannot be opened, 0 when it is to
+    // be decoded whole (not Ogg Vorbis, or more than two channels).
+    virtual int PlayMusicStream(const String& path, int flags);
 };
 
 class c_Sound {

@@ -145,11 +145,15 @@ static bool oggCommentsFit(FILE* file) {
     return true;
 }
 
-unsigned char* LoadOGG(FILE* file, int* length, int* channels, int* format, int* hertz) {
+stb_vorbis* OpenOGG(FILE* file) {
     long start = ftell(file);
     if (start < 0 || !oggCommentsFit(file) || fseek(file, start, SEEK_SET) != 0) return nullptr;
     int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_file(file, 0, &error, nullptr);
+    return stb_vorbis_open_file(file, 0, &error, nullptr);
+}
+
+unsigned char* LoadOGG(FILE* file, int* length, int* channels, int* format, int* hertz) {
+    stb_vorbis* vorbis = OpenOGG(file);
     if (!vorbis) return nullptr;
     stb_vorbis_info info = stb_vorbis_get_info(vorbis);
     int chans = info.channels;
@@ -190,12 +194,19 @@ static bool endsWith(const String& text, const char16_t* suffix) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+static String lowerCase(const String& text) {
+    String lower = text;
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z') c = (char16_t)(c + 32);
+    return lower;
+}
+
+bool IsOggPath(const String& path) { return endsWith(lowerCase(path), u".ogg"); }
+
 unsigned char* LoadAudioFile(FILE* file, const String& path, int* length, int* channels, int* format,
                              int* hertz) {
     if (!file) return nullptr;
-    String lower = path;
-    for (char16_t& c : lower)
-        if (c >= u'A' && c <= u'Z') c = (char16_t)(c + 32);
+    String lower = lowerCase(path);
     unsigned char* data = nullptr;
     if (endsWith(lower, u".wav")) {
         data = LoadWAV(file, length, channels, format, hertz);

@@ -18,6 +18,12 @@ String readTag(FILE* file);
 // results alone.
 unsigned char* LoadWAV(FILE* file, int* length, int* channels, int* format, int* hertz);
 unsigned char* LoadOGG(FILE* file, int* length, int* channels, int* format, int* hertz);
+// Opens the Ogg Vorbis stream at the file's current position for decoding,
+// after the same checks LoadOGG makes; null when it is damaged. The file must
+// stay open while the decoder lives.
+struct stb_vorbis* OpenOGG(FILE* file);
+// True when path ends in ".ogg", ignoring case.
+bool IsOggPath(const String& path);
 
 // Decodes an already opened file by the extension of path, ignoring case
 // (".wav" or ".ogg"; anything else gives null), and closes the file. A null

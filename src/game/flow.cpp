@@ -8,6 +8,7 @@
 #include "game/guide.h"
 #include "game/mygame.h"
 #include "game/world.h"
+#include "graphics/graphics.h"
 #include "net/asyncevent.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_name.h"
@@ -189,6 +190,7 @@ int c_MyGame::p_OnUpdate() {
         p_SendScores(0);
         bb_zump_ZUMP_ForceSend = 0;
     }
+    p_CheckScoreRequest();
     // Score answers are delivered here, never from inside another delivery.
     if (!bb_asyncevent__current) bb_asyncevent_UpdateAsyncEvents();
     return 0;
@@ -209,6 +211,9 @@ int c_MyGame::p_LoadScreen() {
         bb_zump_PlaySFX(96);
     } else if (step == kLastLoadStep) {
         bb_zump_ZUMP_Loader = 0;
+        // Only the loading screen draws the assembling logo (slot 96 shares
+        // its file): its 4 MB texture need not stay.
+        bb_graphics_ReleaseImageTexture(bb_zump_ZUMP_Img[95]);
     }
     for (const LoadStep& s : kLoadSteps) {
         if (s.step != step) continue;

@@ -10,6 +10,7 @@
 
 #include "game/flow_globals.h"
 #include "game/mygame.h"
+#include "game/world.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
@@ -55,6 +56,9 @@ void Activate(MainAction action) {
     case ACT_START:
         menu[0] = PAGE_COURSES;
         menu[3] = 1;
+        // A game is one choice away: the grid it generates into is made
+        // ready now rather than at the course start.
+        bb_world_PrepareGrid();
         break;
     case ACT_NAME:
         bb_zump_ZUMP_OptCred = 3;

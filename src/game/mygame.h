@@ -45,6 +45,9 @@ public:
     // Online scoreboard
     int p_SendScores(int mode);
     int p_GetURL(const String& base, const String& data, int escape);
+    // Gives up a submission whose server has not answered in time, so that
+    // sending is enabled again. Called every update before the event pass.
+    int p_CheckScoreRequest();
     int p_ManageOnline(const String& answer);
 };
 

@@ -1,9 +1,11 @@
 // Score submission to the score server and the reading of its answer into the
 // online best-score tables.
+#include <algorithm>
 #include <vector>
 
 #include "game/flow_globals.h"
 #include "game/mygame.h"
+#include "host/bbgame.h"
 #include "net/http.h"
 #include "net/socket.h"
 #include "shell/zump_profile.h"
@@ -14,24 +16,48 @@ namespace {
 const String kPlaceholderName = u"Enter Name   ";
 const String kAnswerTag = u"OnlineScores";
 
-bool Delivered(const c_AsyncQueue* queue) {
-    return queue->m_get == queue->m_put.load(std::memory_order_relaxed);
+// What an answer can put on the board is what this game could have sent: a
+// name as long as name entry makes it, and a score the board shows whole in
+// its eight places. Anything longer is cut, so no answer can slow a frame
+// or draw outside the board.
+const size_t kNameLength = 13;
+const int kLowestScore = -9999999;
+const int kHighestScore = 99999999;
+// Numbers are read from their first 63 characters.
+const size_t kNumberLength = 63;
+
+int ShownScore(int score) { return std::max(kLowestScore, std::min(score, kHighestScore)); }
+
+// A request whose server has not finished answering by then is given up.
+const int kAnswerTimeLimitMs = 15000;
+// Requests kept: the one in flight and those given up whose workers are still
+// winding down (a host-name lookup cannot be cut short).
+const size_t kMostRequests = 4;
+
+// Requests are kept for the whole run and reused once done with; a request
+// still in use by a socket worker cannot be freed. The list outlives bbInit,
+// which forgets the sockets but cannot stop their workers.
+c_HttpRequest* g_requests[kMostRequests];
+// The submission in flight, and when it started; at most one at a time.
+c_HttpRequest* g_waiting = nullptr;
+int g_sentAt = 0;
+
+// A request done with its last send, or a new one while there is room; null
+// when every one is still winding down.
+c_HttpRequest* IdleRequest() {
+    for (c_HttpRequest*& request : g_requests) {
+        if (!request) request = new c_HttpRequest();
+        if (request->p_Done()) return request;
+    }
+    return nullptr;
 }
 
-// Requests are never freed: a socket worker may still write into a request's
-// buffers, and a completion still to come would reach it. A request whose
-// socket has had every operation completed is done with and is reused; a new
-// one is made only while all the others still wait on their servers. The list
-// outlives bbInit, which forgets the sockets but cannot stop their workers.
-std::vector<c_HttpRequest*> g_requests;
+// The host's clock; 0 while there is no host.
+int Now() { return BBGame::_game ? BBGame::_game->Millisecs() : 0; }
 
-c_HttpRequest* IdleRequest() {
-    for (c_HttpRequest* request : g_requests) {
-        c_Socket* socket = request->m_socket;
-        if (!socket || (Delivered(socket->m_rqueue) && Delivered(socket->m_wqueue))) return request;
-    }
-    g_requests.push_back(new c_HttpRequest());
-    return g_requests.back();
+void GiveUpWaiting() {
+    if (g_waiting) g_waiting->p_Cancel();
+    g_waiting = nullptr;
 }
 
 }  // namespace
@@ -68,20 +94,38 @@ int c_MyGame::p_GetURL(const String& base, const String& data, int escape) {
         return 0;
     }
 
+    // A newer submission (a forced one) replaces the one still waiting.
+    GiveUpWaiting();
     c_HttpRequest* request = IdleRequest();
+    if (!request) {
+        bb_zump_ZUMP_CanSend = 1;
+        return 0;
+    }
     request->m_new2(u"GET", url, this);
     m_http = request;
+    g_waiting = request;
+    g_sentAt = Now();
     try {
         request->p_Send();
     } catch (const bbRuntimeError&) {
         // No socket to be had (the process is out of handles): the scores
         // wait for the next trigger instead of ending the game.
+        GiveUpWaiting();
+        bb_zump_ZUMP_CanSend = 1;
+    }
+    return 0;
+}
+
+int c_MyGame::p_CheckScoreRequest() {
+    if (g_waiting && Now() - g_sentAt >= kAnswerTimeLimitMs) {
+        GiveUpWaiting();
         bb_zump_ZUMP_CanSend = 1;
     }
     return 0;
 }
 
 void c_MyGame::p_OnHttpRequestComplete(c_HttpRequest* request) {
+    if (request == g_waiting) g_waiting = nullptr;
     bb_zump_ZUMP_CanSend = 1;
     const String& response = request->m_response;
     if (response.compare(0, kAnswerTag.size(), kAnswerTag) == 0) p_ManageOnline(response);
@@ -118,11 +162,11 @@ int c_MyGame::p_ManageOnline(const String& answer) {
         int within = (field - 1) % 22;
         if (within >= 20 || within % 4 == 0 || within % 4 == 3) continue;
         int at = 20 * g + within / 4;
-        String text = answer.substr(start, end == String::npos ? String::npos : end - start);
+        size_t length = (end == String::npos ? answer.size() : end) - start;
         if (within % 4 == 1)
-            bb_zump_ZUMP_OnName[at] = text;
+            bb_zump_ZUMP_OnName[at] = answer.substr(start, std::min(length, kNameLength));
         else
-            bb_zump_ZUMP_OnScore[at] = bbStringToInt(text);
+            bb_zump_ZUMP_OnScore[at] = ShownScore(bbStringToInt(answer.substr(start, std::min(length, kNumberLength))));
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "game/flow_globals.h"
 #include "game/mygame.h"
+#include "platform/platform.h"
 #include "shell/zump_random.h"
 #include "shell/zump_screen.h"
 
@@ -105,10 +106,40 @@ void SceneryPass() {
     }
 }
 
+// Zeroes a block 4 KB at a time, writing only the pieces that hold anything:
+// a page that still reads as zero (never painted) is not written, so it
+// takes no memory, and one that was made ready stays ready.
+void ZeroWhereSet(void* block, size_t bytes) {
+    const size_t kPiece = 4096;
+    unsigned char* p = (unsigned char*)block;
+    for (size_t at = 0; at < bytes; at += kPiece) {
+        size_t n = bytes - at < kPiece ? bytes - at : kPiece;
+        for (size_t i = 0; i < n; ++i)
+            if (p[at + i]) {
+                std::memset(p + at + i, 0, n - i);
+                break;
+            }
+    }
+}
+
+// Clears a large table for a fresh start: its whole pages go back to the
+// system and read as zero again, the partial pages at its ends are zeroed
+// where set.
+void ClearTable(void* table, size_t bytes) {
+    unsigned char *first, *last;
+    plat_ReleasePages(table, bytes, &first, &last);
+    unsigned char* start = (unsigned char*)table;
+    if (first == last) first = last = start + bytes;
+    ZeroWhereSet(start, (size_t)(first - start));
+    ZeroWhereSet(last, (size_t)(start + bytes - last));
+}
+
 }  // namespace
 
 void bb_world_Init() {
-    std::memset(bb_zump_grid, 0, sizeof bb_zump_grid);
+    // A hole's generation writes across the whole grid the first time.
+    plat_PreferLargePages(bb_zump_grid, sizeof bb_zump_grid);
+    ClearTable(bb_zump_grid, sizeof bb_zump_grid);
     std::memset(bb_zump_plr, 0, sizeof bb_zump_plr);
     std::memset(bb_zump_obj, 0, sizeof bb_zump_obj);
     bb_world_CreatureCount = 0;
@@ -118,7 +149,8 @@ void bb_world_Init() {
 
 // Row 976 and beyond are never reached by the game, so a game start clears
 // only the first 5,000,000 values.
-void bb_zump_ResetGrid() { std::memset(bb_zump_grid, 0, 5000000 * sizeof(float)); }
+void bb_zump_ResetGrid() { ZeroWhereSet(bb_zump_grid, 5000000 * sizeof(float)); }
+void bb_world_PrepareGrid() { plat_PreparePages(bb_zump_grid, bb_world_Cell(0, 511) * sizeof(float)); }
 void bb_zump_ResetPlrs() { std::memset(bb_zump_plr, 0, sizeof bb_zump_plr); }
 void bb_zump_ResetObjs() { std::memset(bb_zump_obj, 0, 5100 * sizeof(float)); }
 
@@ -204,7 +236,7 @@ void bb_world_GenerateHole(int course, int hole) {
     plr[22] = plr[2] - 2;
 
     // Cells beyond 500 keep what the previous hole left there.
-    for (int y = 0; y <= 500; ++y) std::memset(&bb_zump_grid[bb_world_Cell(0, y)], 0, 501 * WORLD_LAYERS * sizeof(float));
+    for (int y = 0; y <= 500; ++y) ZeroWhereSet(&bb_zump_grid[bb_world_Cell(0, y)], 501 * WORLD_LAYERS * sizeof(float));
 
     int n = bb_zump_Rand(1, 3);
     if (hole == 1) n = 1;

@@ -34,6 +34,9 @@ void bb_world_Init();
 void bb_zump_ResetGrid();
 void bb_zump_ResetPlrs();
 void bb_zump_ResetObjs();
+// Makes the rows a hole is generated in ready in memory, ahead of a game, so
+// the first hole's generation does not fault them in page by page.
+void bb_world_PrepareGrid();
 // Clears the tables whose flag is 1, always the particles and the starfield,
 // and ends any end-of-game state.
 void bb_zump_FlushGame(int grid, int plr, int obj);

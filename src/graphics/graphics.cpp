@@ -17,6 +17,22 @@ int c_Image::m_DefaultFlags = 0;
 // Degrees to radians, in single precision.
 static const float D2R = 0.0174532924f;
 
+// Surfaces by the file they were loaded from: a sheet loaded again (the same
+// file cut into other frames) shares the surface of the first load.
+struct LoadedSurface {
+    String path;
+    gxtkSurface* surface;
+};
+static Array<LoadedSurface> loadedSurfaces;
+
+static gxtkSurface* loadSurfaceOnce(const String& file) {
+    for (const LoadedSurface& loaded : loadedSurfaces)
+        if (loaded.path == file) return loaded.surface;
+    gxtkSurface* surface = bb_graphics_device->LoadSurface(file);
+    if (surface) loadedSurfaces.push_back({file, surface});
+    return surface;
+}
+
 void bb_graphics_Init() {
     if (!bb_graphics_context) bb_graphics_context = new c_GraphicsContext();
     *bb_graphics_context = c_GraphicsContext();
@@ -24,6 +40,7 @@ void bb_graphics_Init() {
     bb_graphics_device = nullptr;
     bb_graphics_renderDevice = nullptr;
     c_Image::m_DefaultFlags = 0;
+    loadedSurfaces.clear();
 }
 
 int bb_graphics_SetGraphicsDevice(gxtkGraphics* device) {
@@ -45,6 +62,11 @@ int bb_graphics_BeginRender() {
 
 int bb_graphics_EndRender() {
     bb_graphics_renderDevice = nullptr;
+    return 0;
+}
+
+int bb_graphics_Cls(float r, float g, float b) {
+    bb_graphics_renderDevice->Cls(r, g, b);
     return 0;
 }
 
@@ -262,19 +284,42 @@ int bb_graphics_DrawImage2(c_Image* image, float x, float y, float rotation, flo
 
 // Images
 
+// Cuts the frames of a loaded file. A file too small for its frames ends the
+// game with the error naming the file, so that the damaged one among the
+// data files can be found. The surface stays with the list of loaded files.
+template <typename Cut>
+static c_Image* cutImage(const String& path, Cut cut) {
+    c_Image* image = new c_Image();
+    try {
+        return cut(image);
+    } catch (const bbRuntimeError& error) {
+        delete image;
+        bbError(error.message + u": " + (BBGame::_game ? BBGame::_game->PathToFilePath(path) : path));
+    }
+}
+
 c_Image* bb_graphics_LoadImage(const String& path, int frameCount, int flags) {
     if (!bb_graphics_device) return nullptr;
-    gxtkSurface* surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
+    String file = bb_data_FixDataPath(path);
+    gxtkSurface* surface = loadSurfaceOnce(file);
     if (!surface) return nullptr;
-    return (new c_Image())->p_Init(surface, frameCount, flags);
+    return cutImage(file, [&](c_Image* image) { return image->p_Init(surface, frameCount, flags); });
 }
 
 c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount, int flags) {
     if (!bb_graphics_device) return nullptr;
-    gxtkSurface* surface = bb_graphics_device->LoadSurface(bb_data_FixDataPath(path));
+    String file = bb_data_FixDataPath(path);
+    gxtkSurface* surface = loadSurfaceOnce(file);
     if (!surface) return nullptr;
-    return (new c_Image())->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount, flags, nullptr, 0, 0,
-                                   surface->Width(), surface->Height());
+    return cutImage(file, [&](c_Image* image) {
+        return image->p_Init2(surface, 0, 0, frameWidth, frameHeight, frameCount, flags, nullptr, 0, 0,
+                              surface->Width(), surface->Height());
+    });
+}
+
+int bb_graphics_ReleaseImageTexture(c_Image* image) {
+    if (image && image->m_surface) image->m_surface->ReleaseTexture();
+    return 0;
 }
 
 c_Image* c_Image::p_Init(gxtkSurface* surface, int frameCount, int flags) {

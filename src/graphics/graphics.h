@@ -63,6 +63,8 @@ int bb_graphics_SetGraphicsDevice(gxtkGraphics* device);
 int bb_graphics_BeginRender();
 int bb_graphics_EndRender();
 
+// Fills the whole window with an opaque colour (components 0 to 255).
+int bb_graphics_Cls(float r, float g, float b);
 int bb_graphics_SetColor(float r, float g, float b);
 int bb_graphics_SetAlpha(float alpha);
 int bb_graphics_SetBlend(int blend);
@@ -91,3 +93,7 @@ int bb_graphics_DrawImage2(c_Image* image, float x, float y, float rotation, flo
 
 c_Image* bb_graphics_LoadImage(const String& path, int frameCount, int flags);
 c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount, int flags);
+// Frees the texture memory of an image that will not be drawn for a long
+// time, if its pixels can be read from its file again; drawing it later
+// costs a decode. Null is ignored.
+int bb_graphics_ReleaseImageTexture(c_Image* image);

@@ -52,9 +52,32 @@ void gxtkSurface::SetData(unsigned char* pixels, int width, int height, int dept
     }
 }
 
+bool gxtkSurface::Redecode() {
+    if (file.empty() || !BBGame::_game) return false;
+    int w = 0, h = 0, d = 0;
+    unsigned char* pixels = BBGame::_game->LoadImageData(file, &w, &h, &d);
+    // The file may have changed under us: only the same shape will do.
+    if (pixels && (w != width || h != height || d != depth)) {
+        std::free(pixels);
+        pixels = nullptr;
+    }
+    if (!pixels) return false;
+    SetData(pixels, w, h, d);
+    return true;
+}
+
+void gxtkSurface::ReleaseTexture() {
+    if (file.empty() || seq == -1 || seq != _glfwGraphicsSeq) return;
+    glDeleteTextures(1, &texture);
+    seq = -1;
+}
+
 void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pitch) {
     if (format != GL_RGBA) return;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) return;
+    // Written pixels exist nowhere else: from now on the surface keeps its copy.
+    if (!data) Redecode();
+    file.clear();
     if (!data) data = (unsigned char*)std::calloc((size_t)width * height, 4);
     if (!data) return;
     for (int i = 0; i < h; ++i) {
@@ -112,9 +135,15 @@ void gxtkSurface::Bind() {
     }
     uscale = 1.0f / (float)tw;
     vscale = 1.0f / (float)th;
+    // A file that can no longer be read leaves the texture empty.
+    if (!data) Redecode();
     if (data) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
+    }
+    if (!file.empty()) {
+        std::free(data);
+        data = nullptr;
     }
 }
 
@@ -124,7 +153,13 @@ unsigned char* bb_graphics_LoadImageFile(BBGame* host, const String& path, int* 
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load_from_file(file, &w, &h, &channels, 0);
     std::fclose(file);
-    if (!pixels) return nullptr;
+    if (!pixels) {
+        // Drawn as nothing, but the player hears which file is damaged.
+        const char* why = stbi_failure_reason();
+        bbPrintError(u"Cannot decode the image " + host->PathToFilePath(path) + u": " +
+                     bbStringFromUtf8(why ? why : "unknown reason"));
+        return nullptr;
+    }
     *width = w;
     *height = h;
     *depth = channels;
@@ -143,6 +178,7 @@ gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
         delete surface;
         return nullptr;
     }
+    surface->file = path;
     surface->Bind();
     return surface;
 }

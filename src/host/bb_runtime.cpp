@@ -85,3 +85,8 @@ void bbPrint(const String& text) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+void bbPrintError(const String& text) {
+    std::string line = bbStringToUtf8(text) + '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}

@@ -10,7 +10,9 @@ BBGame::BBGame() {
     _game = this;
 }
 
-BBGame::~BBGame() {}
+BBGame::~BBGame() {
+    if (_game == this) _game = nullptr;
+}
 
 void BBGame::SetDelegate(BBGameDelegate* delegate) { _delegate = delegate; }
 BBGameDelegate* BBGame::Delegate() { return _delegate; }
@@ -135,3 +137,9 @@ void BBGame::DiscardGraphics() {
     if (!_started) return;
     Forward([&] { _delegate->DiscardGraphics(); });
 }
+
+void BBGame::InvalidateFrame() {
+    if (_delegate) _delegate->InvalidateFrame();
+}
+
+bool BBGame::FrameChanged() { return !_started || _delegate->FrameChanged(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "host/bb_runtime.h"
 
@@ -48,6 +49,12 @@ public:
         (void)event, (void)data, (void)x, (void)y, (void)z;
     }
     virtual void DiscardGraphics() {}
+    // The window's picture may be lost or out of date (exposed, resized,
+    // re-created, refocused): the next render must draw it whole.
+    virtual void InvalidateFrame() {}
+    // False when the last render left the picture on screen unchanged, so
+    // there is nothing new to swap in.
+    virtual bool FrameChanged() { return true; }
 };
 
 class BBGame {
@@ -67,8 +74,16 @@ public:
     virtual bool Suspended();
     virtual int Millisecs();
     virtual void GetDate(Array<int>& date);
+    // Replaces the state file in one step once the new text is whole on disk;
+    // 0, or -1 / -2 with one line on standard error naming the path and the
+    // reason (said once until a save succeeds again).
     virtual int SaveState(const String& state);
+    // The state file's text; empty when there is none. One that is there but
+    // cannot be read gives one line and empty text, and is never replaced.
     virtual String LoadState();
+    // The state just loaded did not load whole: its bytes are kept beside it
+    // under a new name before the next save replaces it.
+    virtual void KeepStateCopy();
     virtual String LoadString(const String& path);
     virtual int CountJoysticks(bool update);
     virtual bool PollJoystick(int port, float joyx[2], float joyy[2], float joyz[2], bool buttons[32]);
@@ -102,12 +117,24 @@ public:
     virtual void TouchEvent(int event, int data, float x, float y);
     virtual void MotionEvent(int event, int data, float x, float y, float z);
     virtual void DiscardGraphics();
+    virtual void InvalidateFrame();
+    virtual bool FrameChanged();
 
 protected:
+    int SaveFailed(const std::string& path, int result);
+    bool KeepDamagedState();
+
     template <typename Call>
     void Forward(Call call);
 
     BBGameDelegate* _delegate = nullptr;
+    // The state file as last loaded: its bytes, whether it could not be read,
+    // whether it did not load whole (a copy is still to be kept), and whether
+    // a failed save has been reported.
+    std::string _stateBytes;
+    bool _stateLocked = false;
+    bool _stateDamaged = false;
+    bool _saveFailureSaid = false;
     bool _keyboardEnabled = false;
     int _updateRate = 0;
     bool _started = false;

@@ -1,4 +1,5 @@
 // File reading, the state file and the local date.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,21 +8,16 @@
 #include "platform/platform.h"
 
 // The state file lives in the working directory. It is never written in
-// place: the new text goes to a temporary file beside it, which replaces it
-// only once it is complete on disk, so a crash or a full disk mid-save keeps
-// the previous profile.
+// place: the new text goes to a fresh temporary file beside it, which
+// replaces it only once it is complete on disk, so a crash or a full disk
+// mid-save keeps the previous profile.
 static const char16_t kStatePath[] = u"./.tarvikstate";
 static const char16_t kStateTempPath[] = u"./.tarvikstate.tmp";
-
-static void readAll(FILE* file, std::string& out) {
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.append(chunk, n);
-}
+static const char kDamagedCopyPrefix[] = "./.tarvikstate.damaged-";
 
 static String loadText(FILE* file) {
     std::string bytes;
-    readAll(file, bytes);
+    plat_ReadAll(file, bytes);
     std::fclose(file);
     return bb_host_DecodeText((const unsigned char*)bytes.data(), (int)bytes.size());
 }
@@ -60,8 +56,9 @@ unsigned char* BBGame::LoadData(const String& path, int* length) {
     FILE* file = OpenFile(path, u"rb");
     if (!file) return nullptr;
     std::string bytes;
-    readAll(file, bytes);
+    bool read = plat_ReadAll(file, bytes);
     std::fclose(file);
+    if (!read) return nullptr;
     // One byte more than needed so an empty file still gives a block.
     unsigned char* data = (unsigned char*)std::malloc(bytes.size() + 1);
     if (!data) return nullptr;
@@ -70,29 +67,83 @@ unsigned char* BBGame::LoadData(const String& path, int* length) {
     return data;
 }
 
-int BBGame::SaveState(const String& state) {
-    std::string temp = bbStringToUtf8(kStateTempPath);
-    FILE* file = OpenFile(kStateTempPath, u"wb");
-    if (!file) return -1;
-    std::string bytes = bbStringToUtf8(state);
-    bool complete = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    // A full disk may only show when the buffered bytes are pushed out.
-    complete = plat_SyncFile(file) && complete;
-    complete = std::fclose(file) == 0 && complete;
-    if (!complete) {
-        plat_RemoveFile(temp);
-        return -2;
+// Says why a save failed, once until a save succeeds again, and gives the
+// result for SaveState.
+int BBGame::SaveFailed(const std::string& path, int result) {
+    if (!_saveFailureSaid) {
+        bbPrintError(u"Cannot save the profile to " + bbStringFromUtf8(path) + u": " +
+                     bbStringFromUtf8(plat_FileErrorText()));
+        _saveFailureSaid = true;
     }
-    if (!plat_RenameFile(temp, bbStringToUtf8(kStatePath))) {
+    return result;
+}
+
+// Writes the bytes of a state file that did not load whole under a new name
+// beside it, "./.tarvikstate.damaged-<yyyymmdd-hhmmss>" with "-2", "-3" ...
+// after it when that is taken; an earlier copy is never overwritten.
+bool BBGame::KeepDamagedState() {
+    int now[6];
+    plat_LocalTime(now);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now[0], now[1], now[2], now[3], now[4], now[5]);
+    std::string name = kDamagedCopyPrefix + std::string(stamp);
+    for (int n = 2; n <= 100; ++n) {
+        int result = plat_WriteNewFile(name, _stateBytes);
+        if (result == 0) {
+            bbPrintError(u"The profile " + String(kStatePath) + u" did not load whole; its old text is kept in " +
+                         bbStringFromUtf8(name));
+            _stateDamaged = false;
+            return true;
+        }
+        if (result != -1 || !plat_FileErrorIsTaken()) break;
+        name = kDamagedCopyPrefix + std::string(stamp) + "-" + std::to_string(n);
+    }
+    SaveFailed(name, -1);
+    return false;
+}
+
+int BBGame::SaveState(const String& state) {
+    // A profile that is there but could not be read is never replaced.
+    if (_stateLocked) return -1;
+    if (_stateDamaged && !KeepDamagedState()) return -1;
+    std::string().swap(_stateBytes);
+    std::string temp = bbStringToUtf8(kStateTempPath);
+    std::string path = bbStringToUtf8(kStatePath);
+    // A temporary file left by a save that was cut short goes first; a link
+    // there is removed itself, never followed.
+    if (!plat_RemoveFile(temp) && !plat_FileErrorIsMissing()) return SaveFailed(temp, -1);
+    int result = plat_WriteNewFile(temp, bbStringToUtf8(state));
+    if (result != 0) return SaveFailed(temp, result);
+    if (!plat_RenameFile(temp, path)) {
+        SaveFailed(path, -1);
         plat_RemoveFile(temp);
         return -1;
     }
+    _saveFailureSaid = false;
     return 0;
 }
 
 String BBGame::LoadState() {
+    _stateLocked = false;
+    _stateDamaged = false;
+    _stateBytes.clear();
     FILE* file = OpenFile(kStatePath, u"rb");
-    return file ? loadText(file) : String();
+    bool read = file && plat_ReadAll(file, _stateBytes);
+    if (file) std::fclose(file);
+    if (!read) {
+        _stateBytes.clear();
+        // No profile yet, or a folder in its place that no save can replace.
+        if (plat_FileErrorIsMissing() || plat_FileErrorIsFolder()) return String();
+        _stateLocked = true;
+        bbPrintError(u"Cannot read the profile " + String(kStatePath) + u": " +
+                     bbStringFromUtf8(plat_FileErrorText()) + u"; playing on without saving it");
+        return String();
+    }
+    return bb_host_DecodeText((const unsigned char*)_stateBytes.data(), (int)_stateBytes.size());
+}
+
+void BBGame::KeepStateCopy() {
+    _stateDamaged = !_stateBytes.empty();
 }
 
 void BBGame::GetDate(Array<int>& date) {

@@ -115,6 +115,10 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
     glfwSetCursorPosCallback(_window, OnCursorPos);
     glfwSetWindowCloseCallback(_window, OnWindowClose);
     glfwSetWindowSizeCallback(_window, OnWindowSize);
+    glfwSetWindowRefreshCallback(_window, OnWindowRefresh);
+    glfwSetWindowFocusCallback(_window, OnWindowFocus);
+    // A new window starts with nothing on it.
+    InvalidateFrame();
 }
 
 Array<BBDisplayMode> BBGlfwGame::GetDisplayModes() {
@@ -157,7 +161,17 @@ void BBGlfwGame::OnWindowSize(GLFWwindow*, int width, int height) {
     Callback([=](BBGlfwGame* game) {
         game->_width = width;
         game->_height = height;
+        game->InvalidateFrame();
     });
+}
+
+// The window system lost (part of) the picture: it is drawn again.
+void BBGlfwGame::OnWindowRefresh(GLFWwindow*) {
+    Callback([](BBGlfwGame* game) { game->InvalidateFrame(); });
+}
+
+void BBGlfwGame::OnWindowFocus(GLFWwindow*, int) {
+    Callback([](BBGlfwGame* game) { game->InvalidateFrame(); });
 }
 
 // ---- Frame loop ----
@@ -184,7 +198,8 @@ void BBGlfwGame::Run() {
 
 void BBGlfwGame::RunFrame() {
     RenderGame();
-    SwapBuffers();
+    // A render that left the picture as it was has nothing to swap in.
+    if (FrameChanged()) SwapBuffers();
 
     if (_nextUpdate != 0) {
         double delay = _nextUpdate - GetTime();
@@ -237,6 +252,7 @@ static void OnGlfwError(int error, const char* description) {
 }
 
 void bbStartRuntime(int, const char**) {
+    plat_ReturnLargeBlocks();
     bbInstallSignalHandlers();
     plat_SetCharLocale();
     bbInit();

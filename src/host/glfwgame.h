@@ -37,8 +37,9 @@ public:
     // Opens the start-up window, starts the game and runs frames until the
     // window's close flag is set.
     virtual void Run();
-    // One iteration of the frame loop: render and swap, sleep until the next
-    // update, take window events, then up to four updates.
+    // One iteration of the frame loop: render and swap (no swap when the
+    // picture did not change), sleep until the next update, take window
+    // events, then up to four updates.
     virtual void RunFrame();
     virtual void UpdateEvents();
 
@@ -59,6 +60,8 @@ public:
     static void OnCursorPos(GLFWwindow* window, double x, double y);
     static void OnWindowClose(GLFWwindow* window);
     static void OnWindowSize(GLFWwindow* window, int width, int height);
+    static void OnWindowRefresh(GLFWwindow* window);
+    static void OnWindowFocus(GLFWwindow* window, int focused);
 
 protected:
     // The window-system steps of the frame loop, apart so that a test host can

@@ -90,6 +90,7 @@ c_HttpRequest::c_HttpRequest() {
 }
 
 c_HttpRequest::~c_HttpRequest() {
+    ReleaseSocket();
     delete m_url;
     delete m_data;
     delete m_wbuf;
@@ -115,15 +116,36 @@ void c_HttpRequest::p_Open(const String& req, const String& url, c_IOnHttpReques
     m_rbytes = 0;
     m_header.clear();
     m_hbytes = 0;
+    m_ended = false;
     // The full path begins with a slash already, so the target goes out as
     // "//path": the score server expects exactly that.
     m_header.push_back(m_req + u" /" + m_url->p_FullPath() + u" HTTP/1.0");
     m_header.push_back(u"Host: " + m_url->m_domain);
 }
 
+void c_HttpRequest::ReleaseSocket() {
+    if (!m_made || !m_made->p_Finished()) return;
+    bb_asyncevent_RemoveAsyncEventSource(m_made);
+    if (m_socket == m_made) m_socket = nullptr;
+    delete m_made;
+    m_made = nullptr;
+}
+
+bool c_HttpRequest::p_Done() {
+    return !m_made || m_made->p_Finished();
+}
+
 void c_HttpRequest::p_Send() {
-    m_socket = (new c_Socket())->m_new(u"stream");
-    m_socket->p_ConnectAsync(m_url->m_domain, m_url->m_port, this);
+    ReleaseSocket();
+    m_ended = false;
+    m_socket = m_made = (new c_Socket())->m_new(u"stream");
+    if (!m_socket->p_ConnectAsync(m_url->m_domain, m_url->m_port, this)) p_Finish();
+}
+
+void c_HttpRequest::p_Cancel() {
+    if (!m_socket || m_ended) return;
+    m_ended = true;
+    m_socket->p_Close();
 }
 
 void c_HttpRequest::p_Send2(const String& data, const String& mimeType, const String& encoding) {
@@ -137,6 +159,8 @@ void c_HttpRequest::p_Send2(const String& data, const String& mimeType, const St
 }
 
 void c_HttpRequest::p_Finish() {
+    if (m_ended) return;
+    m_ended = true;
     if (m_socket) m_socket->p_Close();
     if (m_rbody) {
         size_t total = 0;
@@ -148,6 +172,7 @@ void c_HttpRequest::p_Finish() {
 }
 
 void c_HttpRequest::p_OnConnectComplete(bool connected, c_Socket* source) {
+    if (m_ended) return;
     if (!connected) {
         p_Finish();
         return;
@@ -167,15 +192,16 @@ void c_HttpRequest::p_OnConnectComplete(bool connected, c_Socket* source) {
         p_Finish();
         return;
     }
-    if (source->p_IsConnected()) {
-        source->p_SendAsync(m_wbuf, 0, length, this);
-        source->p_ReceiveAsync(m_rbuf, 0, RBUF_SIZE, this);
-    }
+    // Without a worker for either, the request ends as one whose connection failed.
+    if (source->p_IsConnected() &&
+        (!source->p_SendAsync(m_wbuf, 0, length, this) || !source->p_ReceiveAsync(m_rbuf, 0, RBUF_SIZE, this)))
+        p_Finish();
 }
 
 void c_HttpRequest::p_OnSendComplete(c_DataBuffer*, int, int, c_Socket* source) {
+    if (m_ended) return;
     if (m_dataLength != 0 && source->p_IsConnected()) {
-        source->p_SendAsync(m_data, 0, m_dataLength, this);
+        if (!source->p_SendAsync(m_data, 0, m_dataLength, this)) p_Finish();
         m_dataLength = 0;
     }
 }
@@ -184,6 +210,12 @@ void c_HttpRequest::AppendBody(int offset, int count) {
     if (count > MAX_BODY - m_rbytes) count = MAX_BODY - m_rbytes;
     m_rbytes += count;
     m_rbody->push_back(m_rbuf->p_PeekString(offset, count, u"utf8"));
+}
+
+// Reads on into the buffer from the offset; a receive that cannot start
+// ends the request as a closed connection does.
+void c_HttpRequest::Receive(c_Socket* source, int offset) {
+    if (source->p_IsConnected() && !source->p_ReceiveAsync(m_rbuf, offset, RBUF_SIZE - offset, this)) p_Finish();
 }
 
 static String TrimControls(const String& text) {
@@ -207,6 +239,7 @@ static Array<String> SplitAtSpaces(const String& text) {
 }
 
 void c_HttpRequest::p_OnReceiveComplete(c_DataBuffer*, int offset, int count, c_Socket* source) {
+    if (m_ended) return;
     // A failed receive ends the request as a closed connection does.
     if (count <= 0) {
         p_Finish();
@@ -219,7 +252,7 @@ void c_HttpRequest::p_OnReceiveComplete(c_DataBuffer*, int offset, int count, c_
             p_Finish();
             return;
         }
-        if (source->p_IsConnected()) source->p_ReceiveAsync(m_rbuf, 0, RBUF_SIZE, this);
+        Receive(source, 0);
         return;
     }
 
@@ -248,7 +281,7 @@ void c_HttpRequest::p_OnReceiveComplete(c_DataBuffer*, int offset, int count, c_
                 m_status = bbStringToInt(pieces[1]);
                 m_rbody.reset(new Array<String>());
                 if (i + 1 < end) AppendBody(i + 1, end - (i + 1));
-                if (source->p_IsConnected()) source->p_ReceiveAsync(m_rbuf, 0, RBUF_SIZE, this);
+                Receive(source, 0);
                 return;
             }
         }
@@ -265,5 +298,5 @@ void c_HttpRequest::p_OnReceiveComplete(c_DataBuffer*, int offset, int count, c_
         p_Finish();
         return;
     }
-    if (source->p_IsConnected()) source->p_ReceiveAsync(m_rbuf, rest, RBUF_SIZE - rest, this);
+    Receive(source, rest);
 }

@@ -32,8 +32,9 @@ public:
     String m_fragment;
 };
 
-// The handler is called exactly once per request, on the main thread. A
-// request must stay alive until then: its buffers are in use by the socket.
+// The handler is called exactly once per request, on the main thread, unless
+// the request is cancelled first. A request must stay alive until p_Done: its
+// buffers are in use by the socket's workers.
 class c_HttpRequest : public c_IOnConnectComplete, public c_IOnSendComplete, public c_IOnReceiveComplete {
 public:
     enum {
@@ -53,8 +54,16 @@ public:
 
     c_HttpRequest* m_new2(const String& req, const String& url, c_IOnHttpRequestComplete* onComplete);
     void p_Open(const String& req, const String& url, c_IOnHttpRequestComplete* onComplete);
-    // Connects on a new socket; returns at once.
+    // Connects on a new socket; returns at once. The request must be done
+    // with its previous one (p_Done). With no worker thread to be had, the
+    // request finishes at once as one that could not connect.
     void p_Send();
+    // Gives the request up: its connection is shut down, which ends the
+    // workers blocked on it, and its handler is never called.
+    void p_Cancel();
+    // Nothing of the last send is in use any more; the request may be opened
+    // and sent again, or freed.
+    bool p_Done();
     // Sends a body after the header, with its Content-Type (when not empty)
     // and Content-Length lines.
     void p_Send2(const String& data, const String& mimeType, const String& encoding);
@@ -77,13 +86,20 @@ public:
     String m_response;
     int m_rbytes = 0;
     Array<String> m_header;
-    // Sockets stay registered as event sources for the whole run, so they are
-    // never freed; the request only uses them.
+    // The socket of the last send.
     c_Socket* m_socket = nullptr;
+    // The handler has been called or the request given up: completions still
+    // to come are ignored.
+    bool m_ended = false;
     c_DataBuffer* m_wbuf = nullptr;
     c_DataBuffer* m_rbuf = nullptr;
 
 private:
     int m_hbytes = 0;  // response header bytes kept in m_header
+    // The socket p_Send made, freed once the request is done with it and
+    // sends again, or is freed itself.
+    c_Socket* m_made = nullptr;
     void AppendBody(int offset, int count);
+    void ReleaseSocket();
+    void Receive(c_Socket* source, int offset);
 };

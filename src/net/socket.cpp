@@ -188,7 +188,7 @@ c_AsyncQueue* c_AsyncQueue::m_new(c_Socket* socket) {
     return this;
 }
 
-void c_AsyncQueue::p_Enqueue(c_AsyncOp* op) {
+bool c_AsyncQueue::p_Enqueue(c_AsyncOp* op) {
     int put = m_put.load(std::memory_order_relaxed);
     int next = (put + 1) % SLOTS;
     if (next == m_get) {
@@ -198,7 +198,13 @@ void c_AsyncQueue::p_Enqueue(c_AsyncOp* op) {
     m_queue[put] = op;
     // The slot is written before the worker can see m_put move past it.
     m_put.store(next, std::memory_order_release);
-    Start();
+    if (Start()) return true;
+    // No worker runs (a running one makes Start succeed), so nothing reads
+    // the slot: the operation is taken back.
+    m_put.store(put, std::memory_order_release);
+    m_queue[put] = nullptr;
+    delete op;
+    return false;
 }
 
 void c_AsyncQueue::Run__UNSAFE__() {
@@ -230,6 +236,10 @@ void c_AsyncQueue::p_UpdateAsyncEvents() {
 
 bool c_AsyncQueue::p_Idle() const {
     return m_run.load(std::memory_order_acquire) == m_put.load(std::memory_order_relaxed);
+}
+
+bool c_AsyncQueue::p_Delivered() const {
+    return m_get == m_put.load(std::memory_order_relaxed);
 }
 
 // The socket
@@ -273,19 +283,19 @@ void c_Socket::p_Start() {
     if (!bb_asyncevent_IsAsyncEventSource(this)) bb_asyncevent_AddAsyncEventSource(this);
 }
 
-void c_Socket::p_ConnectAsync(const String& host, int port, c_IOnConnectComplete* onComplete) {
-    if (!p_IsOpen() || p_IsConnected() || p_IsListening()) return;
-    m_rqueue->p_Enqueue((new c_AsyncConnectOp())->m_new(m_sock, host, port, onComplete));
+bool c_Socket::p_ConnectAsync(const String& host, int port, c_IOnConnectComplete* onComplete) {
+    if (!p_IsOpen() || p_IsConnected() || p_IsListening()) return false;
+    return m_rqueue->p_Enqueue((new c_AsyncConnectOp())->m_new(m_sock, host, port, onComplete));
 }
 
-void c_Socket::p_SendAsync(c_DataBuffer* data, int offset, int count, c_IOnSendComplete* onComplete) {
-    if (!p_IsConnected()) return;
-    m_wqueue->p_Enqueue((new c_AsyncSendOp())->m_new(m_sock, data, offset, count, onComplete));
+bool c_Socket::p_SendAsync(c_DataBuffer* data, int offset, int count, c_IOnSendComplete* onComplete) {
+    if (!p_IsConnected()) return false;
+    return m_wqueue->p_Enqueue((new c_AsyncSendOp())->m_new(m_sock, data, offset, count, onComplete));
 }
 
-void c_Socket::p_ReceiveAsync(c_DataBuffer* data, int offset, int count, c_IOnReceiveComplete* onComplete) {
-    if (!p_IsConnected()) return;
-    m_rqueue->p_Enqueue((new c_AsyncReceiveOp())->m_new(m_sock, data, offset, count, onComplete));
+bool c_Socket::p_ReceiveAsync(c_DataBuffer* data, int offset, int count, c_IOnReceiveComplete* onComplete) {
+    if (!p_IsConnected()) return false;
+    return m_rqueue->p_Enqueue((new c_AsyncReceiveOp())->m_new(m_sock, data, offset, count, onComplete));
 }
 
 void c_Socket::p_Close() {
@@ -307,8 +317,20 @@ void c_Socket::FinishClose() {
     }
 }
 
+bool c_Socket::p_Finished() {
+    for (c_AsyncQueue* queue : {m_rqueue, m_wqueue}) {
+        if (queue->IsRunning() || !queue->p_Idle()) return false;
+    }
+    if (!bb_asyncevent_IsAsyncEventSource(this)) return true;
+    return m_rqueue->p_Delivered() && m_wqueue->p_Delivered();
+}
+
 void c_Socket::p_UpdateAsyncEvents() {
     m_rqueue->p_UpdateAsyncEvents();
     m_wqueue->p_UpdateAsyncEvents();
     FinishClose();
+    // A socket closed by its user, with nothing left to deliver, has no more
+    // work here.
+    if (m_state == 0 && !m_sock->IsOpen() && m_rqueue->p_Delivered() && m_wqueue->p_Delivered())
+        bb_asyncevent_RemoveAsyncEventSource(this);
 }

@@ -153,13 +153,17 @@ public:
     c_AsyncQueue* m_new(c_Socket* socket);
     // Main thread. Takes the operation over; raises "AsyncQueue queue
     // overflow!" (leaving the queue as it was) when 255 are outstanding.
-    void p_Enqueue(c_AsyncOp* op);
+    // False when no worker could be started for it: the operation is then
+    // dropped, the queue left as it was, and it never completes.
+    bool p_Enqueue(c_AsyncOp* op);
     void Run__UNSAFE__() override;
     // Main thread: restarts a worker that missed work, then completes every
     // finished operation in order.
     void p_UpdateAsyncEvents() override;
     // Every enqueued operation has been executed (none is running).
     bool p_Idle() const;
+    // Every enqueued operation has been completed on the main thread.
+    bool p_Delivered() const;
 
     c_Socket* m_socket = nullptr;
     c_AsyncOp* m_queue[SLOTS] = {};
@@ -180,12 +184,21 @@ public:
     c_Socket* m_new2(BBSocket* sock, int proto, int state);
     void p_Start();
 
-    // Each does nothing (and never completes) in the wrong state. Buffers must
-    // stay untouched and alive until their operation completes.
-    virtual void p_ConnectAsync(const String& host, int port, c_IOnConnectComplete* onComplete);
-    virtual void p_SendAsync(c_DataBuffer* data, int offset, int count, c_IOnSendComplete* onComplete);
-    virtual void p_ReceiveAsync(c_DataBuffer* data, int offset, int count, c_IOnReceiveComplete* onComplete);
+    // Each does nothing (and never completes) in the wrong state, or when no
+    // worker thread can be had; then it returns false. Buffers must stay
+    // untouched and alive until their operation completes.
+    virtual bool p_ConnectAsync(const String& host, int port, c_IOnConnectComplete* onComplete);
+    virtual bool p_SendAsync(c_DataBuffer* data, int offset, int count, c_IOnSendComplete* onComplete);
+    virtual bool p_ReceiveAsync(c_DataBuffer* data, int offset, int count, c_IOnReceiveComplete* onComplete);
+    // Closes at once, or shuts the connection down so that workers blocked on
+    // it return and closes it once they have. A closed socket whose every
+    // operation has completed leaves the event pass by itself.
     virtual void p_Close();
+    // Nothing touches the socket any more, so it may be freed: no worker is in
+    // a call on it and no completion is still to come (every operation has
+    // completed, or the socket is no longer in the event pass, where its
+    // completions would be delivered).
+    bool p_Finished();
 
     bool p_IsOpen() const { return (m_state & STATE_OPEN) != 0; }
     bool p_IsConnected() const { return (m_state & STATE_CONNECTED) != 0; }

@@ -1,33 +1,75 @@
 // Files, local time and the browser on Linux.
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 extern char** environ;
 
-FILE* plat_OpenFile(const std::string& path, const char* mode) {
-    return std::fopen(path.c_str(), mode);
+// errno of the last failed file call of each thread, kept apart so that
+// later library calls cannot change it before the caller asks.
+static thread_local int lastFileError = 0;
+
+static bool Failed() {
+    lastFileError = errno;
+    return false;
 }
 
-bool plat_SyncFile(FILE* file) {
-    if (std::fflush(file) != 0) return false;
-    int fd = fileno(file);
-    while (fsync(fd) != 0) {
-        if (errno != EINTR) return false;
-    }
-    return true;
+FILE* plat_OpenFile(const std::string& path, const char* mode) {
+    FILE* file = std::fopen(path.c_str(), mode);
+    if (!file) Failed();
+    return file;
 }
+
+bool plat_ReadAll(FILE* file, std::string& out) {
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.append(chunk, n);
+    return !std::ferror(file) || Failed();
+}
+
+int plat_WriteNewFile(const std::string& path, const std::string& bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        Failed();
+        return -1;
+    }
+    bool whole = true;
+    for (size_t done = 0; whole && done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += (size_t)n;
+        } else if (n == 0 || errno != EINTR) {
+            if (n == 0) errno = ENOSPC;
+            whole = Failed();
+        }
+    }
+    // A full disk may only show when the data goes down to it.
+    while (whole && fsync(fd) != 0) {
+        if (errno != EINTR) whole = Failed();
+    }
+    if (close(fd) != 0 && whole) whole = Failed();
+    if (whole) return 0;
+    unlink(path.c_str());
+    return -2;
+}
+
+std::string plat_FileErrorText() { return std::strerror(lastFileError); }
+bool plat_FileErrorIsMissing() { return lastFileError == ENOENT; }
+bool plat_FileErrorIsFolder() { return lastFileError == EISDIR; }
+bool plat_FileErrorIsTaken() { return lastFileError == EEXIST; }
 
 bool plat_RenameFile(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return std::rename(from.c_str(), to.c_str()) == 0 || Failed();
 }
 
-void plat_RemoveFile(const std::string& path) {
-    unlink(path.c_str());
+bool plat_RemoveFile(const std::string& path) {
+    return unlink(path.c_str()) == 0 || Failed();
 }
 
 void plat_LocalTime(int out[6]) {

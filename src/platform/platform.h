@@ -8,11 +8,25 @@
 // Folder of the running executable, without a trailing "/".
 std::string plat_ExecutableDir();
 FILE* plat_OpenFile(const std::string& path, const char* mode);
-// Pushes everything written to the stream down to the disk; false on failure.
-bool plat_SyncFile(FILE* file);
+// Appends the rest of the stream to out; false on a read error.
+bool plat_ReadAll(FILE* file, std::string& out);
+// Writes the bytes into a new file of that name and pushes them down to the
+// disk: 0 done, -1 not created, -2 not written whole (and removed again). It
+// is never created when anything already has the name (a file, a folder, a
+// link even to nothing), so nothing is ever written through a link.
+int plat_WriteNewFile(const std::string& path, const std::string& bytes);
 // Replaces `to` with `from` in one step (both in the same folder); false on failure.
 bool plat_RenameFile(const std::string& from, const std::string& to);
-void plat_RemoveFile(const std::string& path);
+// Removes a file's name; a link is removed itself, never what it points to.
+// False (and the file left) when it cannot be removed.
+bool plat_RemoveFile(const std::string& path);
+// The last failed file call of this thread: why, in the system's words
+// ("Permission denied"), and whether it failed only because nothing had the
+// name, because a folder had it, or because something had it already.
+std::string plat_FileErrorText();
+bool plat_FileErrorIsMissing();
+bool plat_FileErrorIsFolder();
+bool plat_FileErrorIsTaken();
 // The local date and time now: year, month 1-12, day 1-31, hour, minute, second.
 void plat_LocalTime(int out[6]);
 // Asks the desktop to open the URL in the user's browser; not waited for.
@@ -26,6 +40,23 @@ void plat_QuietSoundProbe(bool quiet);
 
 // Blocks the calling thread for the given milliseconds.
 void plat_SleepMs(int milliseconds);
+
+// Hands the whole pages inside a block back to the system, which maps them
+// again as fresh zero pages when next touched; returns the cleared range
+// [*first, *last), empty when the call failed or no whole page fits. Only
+// for anonymous memory: zero-initialised globals and heap blocks.
+void plat_ReleasePages(void* block, size_t bytes, unsigned char** first, unsigned char** last);
+// Makes the allocator give every large block (decoded images, textures)
+// memory of its own that goes back to the system when the block is freed,
+// instead of keeping it for later once blocks of that size have come and gone.
+void plat_ReturnLargeBlocks();
+// Makes the pages of a block ready to be written now where the system can,
+// so that filling it later does not stop on a page fault per page. Contents
+// do not change; only a hint.
+void plat_PreparePages(void* block, size_t bytes);
+// Asks for a large table to be backed by large pages where the system allows
+// it, so filling it takes a few page faults instead of thousands.
+void plat_PreferLargePages(void* block, size_t bytes);
 
 // Process services: signals, locale, raw output and exit.
 enum { PLAT_SIGNAL_SEGV, PLAT_SIGNAL_ILL, PLAT_SIGNAL_FPE, PLAT_SIGNAL_OTHER };

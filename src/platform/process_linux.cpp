@@ -6,6 +6,9 @@
 #include <clocale>
 #include <csignal>
 #include <ctime>
+#include <cstdint>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 std::string plat_ExecutableDir() {
@@ -15,6 +18,36 @@ std::string plat_ExecutableDir() {
     std::string path(buf, (size_t)n);
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+void plat_ReleasePages(void* block, size_t bytes, unsigned char** first, unsigned char** last) {
+    uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+    uintptr_t from = ((uintptr_t)block + page - 1) & ~(page - 1);
+    uintptr_t to = ((uintptr_t)block + bytes) & ~(page - 1);
+    if (from >= to || madvise((void*)from, to - from, MADV_DONTNEED) != 0) from = to = (uintptr_t)block;
+    *first = (unsigned char*)from;
+    *last = (unsigned char*)to;
+}
+
+void plat_ReturnLargeBlocks() {
+    // A fixed threshold also stops the allocator from raising it after each
+    // large free, which would put the next large blocks on the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
+void plat_PreparePages(void* block, size_t bytes) {
+    uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+    uintptr_t from = (uintptr_t)block & ~(page - 1);
+    uintptr_t to = ((uintptr_t)block + bytes + page - 1) & ~(page - 1);
+    madvise((void*)from, to - from, MADV_POPULATE_WRITE);
+}
+
+void plat_PreferLargePages(void* block, size_t bytes) {
+    uintptr_t huge = (uintptr_t)2 << 20;
+    uintptr_t from = ((uintptr_t)block + huge - 1) & ~(huge - 1);
+    uintptr_t to = ((uintptr_t)block + bytes) & ~(huge - 1);
+    // Only a hint: without transparent large pages nothing changes.
+    if (from < to) madvise((void*)from, to - from, MADV_HUGEPAGE);
 }
 
 void plat_SleepMs(int milliseconds) {

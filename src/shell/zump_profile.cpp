@@ -195,7 +195,7 @@ void bb_zump_Save() {
     bb_app_SaveState(bb_zump_ProfileText());
 }
 
-void bb_zump_LoadProfileText(const String& text) {
+bool bb_zump_LoadProfileText(const String& text) {
     const int settingsModulus = SettingsModulus();
 
     bb_zump_SetDefaults();
@@ -203,7 +203,7 @@ void bb_zump_LoadProfileText(const String& text) {
     bb_zump_NewUser();
 
     FieldReader fields(text);
-    if (!fields.NextIsTag()) return;
+    if (!fields.NextIsTag()) return text.empty();
 
     // Settings and check A. The settings read are only kept once the game
     // number among them says the profile is this game's.
@@ -215,13 +215,17 @@ void bb_zump_LoadProfileText(const String& text) {
         a = CheckMod((long long)a + bb_zump_ZUMP_Set[slot], settingsModulus);
     }
     // A bad check A resets only what the defaults cover; other settings stand.
-    if (fields.Has(kSavedSettings + 1) && fields.NextInt() != a) bb_zump_SetDefaults();
+    bool whole = true;
+    if (fields.Has(kSavedSettings + 1) && fields.NextInt() != a) {
+        bb_zump_SetDefaults();
+        whole = false;
+    }
     // A profile of another game of the series, or one whose game number was
     // damaged, is ignored as a whole: none of its settings stay behind.
     if (bb_zump_ZUMP_Set[6] != bb_zump_ZUMP_GameNum) {
         std::memcpy(bb_zump_ZUMP_Set, before, sizeof before);
         bb_zump_SetDefaults();
-        return;
+        return false;
     }
 
     // Name and identity with check B.
@@ -245,6 +249,7 @@ void bb_zump_LoadProfileText(const String& text) {
                 bb_zump_ZUMP_UserIDB = 0;
                 NewIdentity();
                 identityBroken = true;
+                whole = false;
             }
         }
     }
@@ -263,12 +268,16 @@ void bb_zump_LoadProfileText(const String& text) {
         if (fields.Has(fields.Next())) bb_zump_ZUMP_Score[m] = fields.NextInt();
         c = ScoreStep(m, bb_zump_ZUMP_Score[m], c);
         if (m < kCheckedScores && m % kGroup == kGroup - 1 && fields.Has(fields.Next())) {
-            if (fields.NextInt() != c) std::memset(&bb_zump_ZUMP_Score[m - 31], 0, kGroup * sizeof(int));
+            if (fields.NextInt() != c) {
+                std::memset(&bb_zump_ZUMP_Score[m - 31], 0, kGroup * sizeof(int));
+                whole = false;
+            }
             c = 0;
         }
     }
+    return whole;
 }
 
 void bb_zump_Load() {
-    bb_zump_LoadProfileText(bb_app_LoadState());
+    if (!bb_zump_LoadProfileText(bb_app_LoadState())) bb_app_KeepStateCopy();
 }

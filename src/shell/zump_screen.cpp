@@ -86,6 +86,52 @@ void CountFrame(int published, int window, int counter) {
     }
 }
 
+// The picture last drawn: what decides its pixels besides the records (window
+// size, scale, background fill, the images behind the slots) and a copy of
+// its records. A render that would draw the same again draws nothing.
+struct ShownFrame {
+    int width, height;
+    float scale;
+    float background[4];
+    int records;
+    c_Image* images[ZUMP_IMAGE_SLOTS];
+};
+ShownFrame g_shown;
+float g_shownRecords[ZUMP_QUEUE_FLOATS];
+
+bool SameAsShown(int w, int h, const float* background) {
+    const ShownFrame& s = g_shown;
+    return s.width == w && s.height == h && s.scale == bb_zump_ZUMP_Scale &&
+           std::memcmp(s.background, background, sizeof s.background) == 0 && s.records == bb_zump_Bufferup &&
+           std::memcmp(s.images, bb_zump_ZUMP_Img, sizeof s.images) == 0 &&
+           std::memcmp(g_shownRecords, bb_zump_ZUMP_Buffer, (size_t)s.records * ZUMP_RECORD * sizeof(float)) == 0;
+}
+
+void RememberShown(int w, int h, const float* background) {
+    ShownFrame& s = g_shown;
+    s.width = w;
+    s.height = h;
+    s.scale = bb_zump_ZUMP_Scale;
+    std::memcpy(s.background, background, sizeof s.background);
+    s.records = bb_zump_Bufferup;
+    std::memcpy(s.images, bb_zump_ZUMP_Img, sizeof s.images);
+    std::memcpy(g_shownRecords, bb_zump_ZUMP_Buffer, (size_t)s.records * ZUMP_RECORD * sizeof(float));
+}
+
+// The fill under everything, a window and a margin around it. Opaque, it
+// replaces every pixel, which a clear to the colour the fill would blend
+// (components truncated, as the renderer truncates them) does at a fraction
+// of the cost.
+void FillBackground(const float* background, int w, int h) {
+    if (background[3] == 1) {
+        bb_graphics_Cls((float)(int)background[0], (float)(int)background[1], (float)(int)background[2]);
+        return;
+    }
+    bb_graphics_SetColor(background[0], background[1], background[2]);
+    bb_graphics_SetAlpha(background[3]);
+    bb_graphics_DrawRect(-128, -128, (float)(w + 256), (float)(h + 256));
+}
+
 void InkColour(float hue, float saturation, float brightness, float* rgb) {
     for (int k = 0; k < 3; ++k) {
         float c = 0.5f + (saturation * 0.5f) * CosDeg(hue + (float)(k * 120)) + (brightness - 1);
@@ -323,19 +369,20 @@ void bb_zump_RenderWorld() {
     bb_zump_FitScreen(w, h);
 
     const float* style = bb_zump_ZUMP_DrawStyle;
-    if (bb_zump_ZUMP_Paused == 1) {
-        bb_graphics_SetColor(0, 0, 0);
-        bb_graphics_SetAlpha(1);
-    } else {
-        bb_graphics_SetColor(style[11], style[12], style[13]);
-        bb_graphics_SetAlpha(style[14]);
-    }
-    bb_graphics_DrawRect(-128, -128, (float)(w + 256), (float)(h + 256));
+    float background[4] = {0, 0, 0, 1};
+    if (bb_zump_ZUMP_Paused != 1) std::memcpy(background, style + 11, sizeof background);
 
-    float scale = bb_zump_ZUMP_Scale;
-    bb_graphics_SetMatrix(scale, 0, 0, scale, 0, 0);
-    bb_graphics_SetBlend(0);
-    for (int i = 0; i < bb_zump_Bufferup; ++i) PlayRecord(bb_zump_ZUMP_Buffer + i * ZUMP_RECORD);
+    if (bb_app_FrameOnScreen() && SameAsShown(w, h, background)) {
+        bb_app_KeepFrame();
+    } else {
+        FillBackground(background, w, h);
+        float scale = bb_zump_ZUMP_Scale;
+        bb_graphics_SetMatrix(scale, 0, 0, scale, 0, 0);
+        bb_graphics_SetBlend(0);
+        for (int i = 0; i < bb_zump_Bufferup; ++i) PlayRecord(bb_zump_ZUMP_Buffer + i * ZUMP_RECORD);
+        RememberShown(w, h, background);
+        bb_app_FrameDrawn();
+    }
 
     bb_zump_ResetDraw();
     bb_zump_ZUMP_Data[3] = (float)bb_zump_Bufferup;

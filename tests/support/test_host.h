@@ -89,6 +89,8 @@ public:
     c_InputDevice* input = (new c_InputDevice())->m_new();
     std::function<void()> onUpdate;
 
+    ~InputDelegate() override { delete input; }
+
     void UpdateGame() override {
         input->p_BeginUpdate();
         if (onUpdate) onUpdate();

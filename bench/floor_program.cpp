@@ -1,0 +1,121 @@
+// The yardstick for the game's drawing cost: opens the game's window and
+// draws, 60 times a second, a given amount of untextured and textured blended
+// fill with plain OpenGL, nothing else. The game's CPU time per frame divided
+// by this program's is the overhead of everything that is not filling pixels.
+//
+//   floor-program [--plain N] [--textured N] [--seconds S] [--fullscreen]
+//
+// N counts whole-window fills and may be fractional; the defaults are the
+// menu's frame (1 plain, 2.4 textured). Prints the frames drawn and the rate.
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Fills `amount` windows with quads, the last one cut short to its fraction.
+void Fill(float amount, int w, int h, bool textured) {
+    if (textured) {
+        glEnable(GL_TEXTURE_2D);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    glBegin(GL_QUADS);
+    for (float left = amount; left > 0; left -= 1) {
+        float part = left < 1 ? left : 1;
+        float x1 = (float)w * part;
+        glColor4f(0.6f, 0.6f, 0.6f, 0.75f);
+        glTexCoord2f(0, 0);
+        glVertex2f(0, 0);
+        glTexCoord2f(part * 0.7f, 0);
+        glVertex2f(x1, 0);
+        glTexCoord2f(part * 0.7f, 0.7f);
+        glVertex2f(x1, (float)h);
+        glTexCoord2f(0, 0.7f);
+        glVertex2f(0, (float)h);
+    }
+    glEnd();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    float plain = 1, textured = 2.4f, seconds = 10;
+    bool fullscreen = false;
+    for (int i = 1; i < argc; ++i) {
+        bool more = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--plain") && more) {
+            plain = (float)std::atof(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--textured") && more) {
+            textured = (float)std::atof(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--seconds") && more) {
+            seconds = (float)std::atof(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--fullscreen")) {
+            fullscreen = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--plain N] [--textured N] [--seconds S] [--fullscreen]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (!glfwInit()) {
+        std::fprintf(stderr, "floor-program: no display\n");
+        return 1;
+    }
+    // The game's window: double-buffered, 8-bit colour, no depth, alpha or stencil.
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    int w = mode ? mode->width : 640, h = mode ? mode->height : 480;
+    GLFWwindow* window = glfwCreateWindow(w, h, "Bramblewick Run", monitor, nullptr);
+    if (!window) {
+        std::fprintf(stderr, "floor-program: cannot open a window\n");
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+
+    // A 1024 x 1024 opaque texture, the size of one backdrop frame.
+    const int side = 1024;
+    std::vector<unsigned char> pixels((size_t)side * side * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (unsigned char)(i * 2654435761u >> 24);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, side, side, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const double period = 1.0 / 60;
+    double start = glfwGetTime(), next = start;
+    long frames = 0;
+    while (glfwGetTime() - start < seconds && !glfwWindowShouldClose(window)) {
+        glfwGetFramebufferSize(window, &w, &h);
+        glViewport(0, 0, w, h);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, w, h, 0, -1, 1);
+        Fill(plain, w, h, false);
+        Fill(textured, w, h, true);
+        glfwSwapBuffers(window);
+        ++frames;
+        next += period;
+        double delay = next - glfwGetTime();
+        if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+        else next = glfwGetTime();
+        glfwPollEvents();
+    }
+    double elapsed = glfwGetTime() - start;
+    std::printf("frames %ld fps %.1f\n", frames, elapsed > 0 ? (double)frames / elapsed : 0.0);
+    glfwTerminate();
+    return 0;
+}

@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# What a frame costs: runs the floor program (bench/floor_program.cpp) and the
+# game side by side on one virtual X screen (Xvfb 1280x720, Mesa llvmpipe) and
+# prints, for each scene:
+#   - CPU as % of one core, by thread (main, llvmpipe, audio, other), counted
+#     in CPU-seconds of the process's threads, so other work on the machine
+#     does not inflate it, and as a ratio to the floor program drawing the
+#     same amount of fill;
+#   - private dirty memory and RSS (from /proc/PID/smaps_rollup);
+#   - the longest pause of the frame loop while a course starts, over 5 starts
+#     (from the frame probe, bench/frame_probe.c, preloaded into the game);
+#   - frames shown per second in full screen (1280x720) while the golfer walks.
+# Scenes: the menu at rest, play with the golfer standing still, play while
+# the ball flies. Numbers are measured, never asserted.
+#
+# Usage: bash bench/frame_cost.sh [build folder] [seconds per scene]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$here/build}" && pwd)
+secs=${2:-10}
+game="$build/bramblewick-run"
+floor="$build/floor-program"
+probe="$build/libframe_probe.so"
+for f in "$game" "$floor" "$probe"; do
+  [ -e "$f" ] || { echo "frame_cost: $f is missing: build the game and the benchmarks first" >&2; exit 1; }
+done
+
+if [ "${3:-}" != "--inside-xvfb" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$build" "$secs" --inside-xvfb
+fi
+
+work=$(mktemp -d)
+pid=""
+finish() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+  rm -rf "$work"
+}
+trap finish EXIT
+hz=$(getconf CLK_TCK)
+
+# CPU ticks of every thread of $1, one line per group: main llvmpipe audio other.
+ticks() {
+  local p=$1
+  for stat in /proc/"$p"/task/*/stat; do
+    local tid=${stat%/stat}
+    tid=${tid##*/}
+    local line
+    line=$(cat "$stat" 2>/dev/null) || continue
+    local comm=${line#*(}
+    comm=${comm%)*}
+    local rest=${line##*) }
+    # Fields after the name: 12 utime, 13 stime (counting state as 1).
+    set -- $rest
+    local t=$(( ${12} + ${13} ))
+    local group=other
+    if [ "$tid" = "$p" ]; then group=main
+    elif [[ $comm == llvmpipe* ]]; then group=llvmpipe
+    # OpenAL's mixer threads carry the program's own name.
+    elif [ "$comm" = "$(cat /proc/"$p"/comm)" ]; then group=audio
+    fi
+    echo "$group $t"
+  done | awk '{s[$1]+=$2} END {printf "%d %d %d %d\n", s["main"]+0, s["llvmpipe"]+0, s["audio"]+0, s["other"]+0}'
+}
+
+# Measures $2 seconds of process $1: "% main llvmpipe audio other total start end".
+cpu_over() {
+  local before after
+  before=$(ticks "$1")
+  local t0; t0=$(date +%s.%N)
+  sleep "$2"
+  after=$(ticks "$1")
+  local t1; t1=$(date +%s.%N)
+  echo "$before $after $t0 $t1" | awk -v hz="$hz" '{
+    wall = $10 - $9;
+    for (i = 1; i <= 4; ++i) { d[i] = ($(i + 4) - $i) / hz / wall * 100; total += d[i] }
+    printf "%.1f %.1f %.1f %.1f %.1f %s %s\n", d[1], d[2], d[3], d[4], total, $9, $10 }'
+}
+
+memory() {
+  awk '/^Rss:/ {r = $2} /^Private_Dirty:/ {d = $2} END {printf "%.1f MB private dirty, %.1f MB RSS", d / 1024, r / 1024}' \
+    /proc/"$1"/smaps_rollup
+}
+
+# Milliseconds of CPU per frame shown: the cpu_over line $1 and the frames shown in its window.
+ms_per_frame() {
+  local frames
+  frames=$(echo "$1" | awk '{print $6, $7}' | (read -r from to; awk -v from="$from" -v to="$to" \
+    '$1 == "S" && $2 >= from && $2 <= to { n++ } END { print n + 0 }' "$work/frames.log"))
+  echo "$1 $frames" | awk '{ if ($8 > 0) printf "%.2f", $5 / 100 * ($7 - $6) * 1000 / $8; else print "-" }'
+}
+
+# label, cpu_over line, ms per frame, floor ms per frame: % of a core by thread,
+# and the CPU per frame shown beside the floor program's.
+report_cpu() {
+  echo "$2" | awk -v label="$1" -v ms="$3" -v floor="$4" '{
+    per = ms == "-" ? "no frames shown" : sprintf("%s ms a frame", ms);
+    if (ms != "-" && floor > 0) per = per sprintf(" = %.2fx floor", ms / floor);
+    printf "  %-28s %6.1f%% of a core (main %.1f, llvmpipe %.1f, audio %.1f, other %.1f), %s\n",
+           label, $5, $1, $2, $3, $4, per }'
+}
+
+press() {
+  xdotool keydown "$1"
+  sleep "${2:-0.12}"
+  xdotool keyup "$1"
+  sleep 0.25
+}
+
+floor_cpu() {  # plain, textured, seconds, [--fullscreen]: "cpu-line|fps|ms a frame"
+  "$floor" --plain "$1" --textured "$2" --seconds "$(( $3 + 2 ))" ${4:-} >"$work/floor.out" &
+  local fp=$!
+  sleep 1
+  local c; c=$(cpu_over "$fp" "$3")
+  wait "$fp"
+  local fps; fps=$(awk '{print $4}' "$work/floor.out")
+  echo "$c|$fps|$(echo "$c $fps" | awk '{ printf "%.2f", $5 / 100 * 1000 / $8 }')"
+}
+
+start_game() {
+  cd "$work"
+  rm -f .tarvikstate
+  : >"$work/frames.log"
+  FRAME_PROBE_LOG="$work/frames.log" LD_PRELOAD="$probe" ALSOFT_DRIVERS=null "$game" >"$work/game.log" 2>&1 &
+  pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Bramblewick Run$" | head -n 1)
+  xdotool windowfocus --sync "$window"
+  sleep 5  # loading, then the title drops in and the menu comes to rest
+}
+
+quit_game() {
+  press F4
+  wait "$pid" || true
+  pid=""
+}
+
+# Longest gap between two passes of the frame loop from time $1 to $2, in ms.
+longest_gap() {
+  awk -v from="$1" -v to="$2" '$1 == "P" && $2 >= from && $2 <= to {
+    if (last) { g = ($2 - last) * 1000; if (g > max) max = g } last = $2 } END { printf "%.0f", max }' "$work/frames.log"
+}
+
+# Frames shown per second from time $1 to $2.
+swap_rate() {
+  awk -v from="$1" -v to="$2" '$1 == "S" && $2 >= from && $2 <= to { n++ } END { printf "%.1f", n / (to - from) }' \
+    "$work/frames.log"
+}
+
+# From the main page into course 1; the time of the choosing key press.
+enter_course() {
+  press Return
+  sleep 0.6
+  date +%s.%N >"$work/chosen"
+  press Return
+}
+
+# Walk into the aiming zone, start the meter, strike; the ball then flies.
+thwack() {
+  xdotool keydown Right keydown Down
+  sleep 0.25
+  xdotool keyup Right keyup Down
+  sleep 0.5
+  press space
+  sleep 0.3
+  xdotool keydown space
+  sleep 0.1
+  xdotool keyup space
+}
+
+echo "Frame cost, $(date -u +%FT%TZ), $secs s per scene, $(nproc) cores"
+echo "Floor program (plain GL, same window, same fill per frame):"
+floor_menu=$(floor_cpu 1 2.4 "$secs")
+floor_play=$(floor_cpu 1 4 "$secs")
+fm=${floor_menu##*|}
+fpl=${floor_play##*|}
+report_cpu "menu fill (1 + 2.4 textured)" "${floor_menu%%|*}" "$fm" 0
+report_cpu "play fill (1 + 4 textured)" "${floor_play%%|*}" "$fpl" 0
+
+echo "Game:"
+start_game
+c=$(cpu_over "$pid" "$secs")
+report_cpu "menu at rest" "$c" "$(ms_per_frame "$c")" "$fm"
+echo "  memory at menu: $(memory "$pid")"
+enter_course
+sleep 3  # the camera settles on the first hole
+c=$(cpu_over "$pid" "$secs")
+report_cpu "play, standing still" "$c" "$(ms_per_frame "$c")" "$fpl"
+echo "  memory in play: $(memory "$pid")"
+quit_game
+
+# Five course starts; each one's ball flight is measured too.
+gaps=""
+flight=(0 0 0 0 0)
+flight_ms=""
+for n in 1 2 3 4 5; do
+  start_game
+  enter_course
+  t0=$(cat "$work/chosen")
+  sleep 3
+  gaps="$gaps $(longest_gap "$t0" "$(date +%s.%N)")"
+  thwack
+  c=$(cpu_over "$pid" 1.5)
+  flight=($(echo "${flight[*]} $c" | awk '{for (i = 1; i <= 5; ++i) printf "%s ", $i + $(i + 5)}'))
+  flight_ms="$flight_ms $(ms_per_frame "$c")"
+  quit_game
+done
+report_cpu "play, ball flying (5 x 1.5 s)" "$(echo "${flight[*]}" | awk '{for (i = 1; i <= 5; ++i) printf "%.1f ", $i / 5}')" \
+  "$(echo "$flight_ms" | awk '{ for (i = 1; i <= NF; ++i) if ($i != "-") { s += $i; n++ } if (n) printf "%.2f", s / n; else print "-" }')" "$fpl"
+echo "  longest frame-loop pause after choosing a course, 5 starts (ms):$gaps"
+
+# Full screen: F11 on the menu, then play while the golfer walks to and fro.
+start_game
+press F11
+sleep 2
+enter_course
+sleep 3
+t0=$(date +%s.%N)
+for n in 1 2; do
+  xdotool keydown Left; sleep 1.5; xdotool keyup Left
+  xdotool keydown Right; sleep 1.5; xdotool keyup Right
+done
+t1=$(date +%s.%N)
+echo "  full screen 1280x720, play while walking: $(swap_rate "$t0" "$t1") frames shown per second"
+quit_game
+floor_full=$(floor_cpu 1 4 "$secs" --fullscreen)
+fps_full=${floor_full#*|}
+echo "  floor program, full screen, play fill: ${fps_full%|*} frames per second"
