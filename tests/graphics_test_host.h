@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@
 #include "host/bbgame.h"
 #include "host/files.h"
 
-// Images a test loaded, freed with their surfaces when it ends.
+// Images a test loaded, freed with their surfaces when it ends (images cut
+// from one file share its surface).
 inline std::vector<c_Image*>& LoadedImages() {
     static std::vector<c_Image*> images;
     return images;
@@ -27,10 +29,12 @@ inline c_Image* Keep(c_Image* image) {
 }
 
 inline void FreeLoadedImages() {
+    std::set<gxtkSurface*> surfaces;
     for (c_Image* image : LoadedImages()) {
-        delete image->m_surface;
+        surfaces.insert(image->m_surface);
         delete image;
     }
+    for (gxtkSurface* surface : surfaces) delete surface;
     LoadedImages().clear();
 }
 
