@@ -1,9 +1,9 @@
 // libFuzzer target: load any state file into the profile, save it, and check
 // that the saved text is well formed and loads back to itself.
 //
-// A host whose state file is the fuzzer's bytes and whose date is fixed, so
-// only the profile, the runtime text helpers and the random generator are
-// under test.
+// The host below keeps the fuzzer's bytes as its state file and gives a fixed
+// date, so only the profile, the runtime text helpers and the random
+// generator are under test.
 #include <cstdint>
 #include <cstdlib>
 
