@@ -46,7 +46,8 @@ TEST(AudioProcess, ExitClosesTheDeviceAndFinishesTheCapture) {
         gxtkAudio* driver = new gxtkAudio();
         bb_audio_SetAudioDevice(driver);
         if (!driver->alcDevice) _exit(91);
-        c_Sound* sound = bb_audio_LoadSound(Text(beep));
+        // Still held when the process ends, as the game holds its sounds.
+        static c_Sound* sound = bb_audio_LoadSound(Text(beep));
         bb_audio_PlaySound(sound, 3, 1);
         if (bb_audio_PlayMusic(Text(tune), 1) != 0) _exit(92);
         WaitForMixFile(mixPath, 0.05);

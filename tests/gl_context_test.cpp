@@ -137,8 +137,8 @@ TEST_F(Drawing, NothingCarriesOverFromThePreviousFrame) {
 // still have their sizes and frames, and writing into the surface keeps the
 // file's pixels around the written block.
 TEST_F(Drawing, LoadedImagesKeepNoPixelsAndShareTheirFile) {
-    c_Image* sheet = bb_graphics_LoadImage2(u"halves.png", 4, 4, 2, 0);
-    c_Image* whole = bb_graphics_LoadImage(u"halves.png", 1, 0);
+    c_Image* sheet = Keep(bb_graphics_LoadImage2(u"halves.png", 4, 4, 2, 0));
+    c_Image* whole = Keep(bb_graphics_LoadImage(u"halves.png", 1, 0));
     ASSERT_NE(sheet, nullptr);
     ASSERT_NE(whole, nullptr);
     gxtkSurface* surface = whole->m_surface;
@@ -162,7 +162,7 @@ TEST_F(Drawing, LoadedImagesKeepNoPixelsAndShareTheirFile) {
 
     // halves.png is RGB, which takes no writes; an RGBA file does.
     host.WritePng("quarters.png", 8, 4, 4, [](int x, int, int c) { return c == 3 || (x < 4 ? c == 0 : c == 1) ? 255 : 0; });
-    c_Image* rgba = bb_graphics_LoadImage(u"quarters.png", 1, 0);
+    c_Image* rgba = Keep(bb_graphics_LoadImage(u"quarters.png", 1, 0));
     ASSERT_NE(rgba, nullptr);
     EXPECT_EQ(rgba->m_surface->data, nullptr);
     driver->WritePixels2(rgba->m_surface, Array<int>(4, (int)WHITE), 3, 1, 2, 2, 0, 2);

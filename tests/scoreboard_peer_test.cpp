@@ -230,8 +230,9 @@ TEST_F(ScorePeer, ConfirmationsToASilentServerLeaveNothingBehind) {
         if (before && before != game.m_http) {
             ASSERT_TRUE(PumpUntil([&] { return before->p_Done(); })) << i;
         }
-        ASSERT_LE(ProcSelfCount("task"), threads + 2) << i;
-        ASSERT_LE(ProcSelfCount("fd"), files + 2) << i;
+        // A worker whose request is done may take a moment to end.
+        ASSERT_TRUE(PumpUntil([&] { return ProcSelfCount("task") <= threads + 2; })) << i;
+        ASSERT_TRUE(PumpUntil([&] { return ProcSelfCount("fd") <= files + 2; })) << i;
     }
     // In the end only the last one is left, waiting on its one connection.
     EXPECT_TRUE(PumpUntil([&] { return ProcSelfCount("task") <= threads + 1 && ProcSelfCount("fd") <= files + 1; }))

@@ -139,6 +139,11 @@ gxtkAudio::~gxtkAudio() {
 }
 
 int gxtkAudio::Close() {
+    if (musicStream) {
+        musicStream->Close(channels[MUSIC_CHANNEL].source);
+        delete musicStream;
+        musicStream = nullptr;
+    }
     for (gxtkChannel& chan : channels) {
         if (chan.source) {
             alSourceStop(chan.source);

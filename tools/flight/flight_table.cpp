@@ -35,8 +35,22 @@ const Shot kShots[] = {
 // and rest, where terrain friction would push the speed below zero.
 const int kSampled[] = {0, 1, 2, 5, 10, 20, 40, 60, 80, 100, 120, 140};
 
+BBGame* g_host = nullptr;
 c_InputDevice* g_input = nullptr;
 c_MyGame* g_game = nullptr;
+
+// A shot's game, the delegate it gave the host, and its input go once the
+// shot is recorded.
+void EndShot() {
+    if (g_game) {
+        delete g_host->Delegate();
+        g_host->SetDelegate(nullptr);
+        delete g_game;
+        g_game = nullptr;
+    }
+    delete g_input;
+    g_input = nullptr;
+}
 
 void Update() {
     g_input->p_BeginUpdate();
@@ -49,8 +63,7 @@ void Press(bool down) { g_input->p_KeyEvent(down ? c_BBGameEvent::KeyDown : c_BB
 // A game of course 1 whose hole is replaced by a field round the ball, with
 // the hole far away and the flight scale cleared as on a fresh record.
 void StartShot(const Shot& shot) {
-    static BBGame* host = new BBGame();
-    (void)host;
+    if (!g_host) g_host = new BBGame();
     bbInit();
     g_input = (new c_InputDevice())->m_new();
     bb_input_SetInputDevice(g_input);
@@ -114,6 +127,7 @@ std::vector<FlightSample> bb_flight_Table() {
             for (; update < sampled; ++update) Update();
             Record(table, shot.name, update);
         }
+        EndShot();
     }
     return table;
 }
