@@ -16,7 +16,7 @@
 
 #include "audio/audio.h"
 #include "bench_support.h"
-#include "audio/sound_decode.h"
+#include "host/sound_decode.h"
 
 namespace {
 

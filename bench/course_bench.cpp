@@ -3,6 +3,7 @@
 
 #include "game/world.h"
 #include "host/bb_runtime.h"
+#include "startup.h"
 
 namespace {
 

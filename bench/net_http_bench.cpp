@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "net/http.h"
+#include "startup.h"
 
 static void BM_EventPassOverIdleSockets(benchmark::State& state) {
     bbInit();

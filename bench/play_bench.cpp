@@ -20,6 +20,7 @@
 #include "host/glfwgame.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_text.h"
+#include "startup.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "game/flow_globals.h"
 #include "host/bbgame.h"
 #include "shell/zump_profile.h"
+#include "startup.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_text.h"
+#include "startup.h"
 #include "../tests/support/proc_self.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "host/bbgame.h"
 #include "host/glfwgame.h"
 #include "shell/zump_screen.h"
+#include "startup.h"
 
 namespace {
 

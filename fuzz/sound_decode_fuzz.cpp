@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/sound_decode.h"
+#include "host/sound_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

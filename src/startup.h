@@ -1,5 +1,6 @@
 // What a start of the game is asked to do by its command line and
-// environment, before the host opens a window.
+// environment, before the host opens a window; and the start-up wiring above
+// every layer that sets each module's start-up values.
 #pragma once
 
 #include <string>
@@ -38,3 +39,11 @@ int bb_startup_Prepare(int argc, const char* const* argv, std::string* server);
 // Points the game's score submissions at the chosen server; runs after the
 // shell's start-up values are set, which would otherwise overwrite it.
 void bb_startup_ApplyScoreServer(const std::string& server);
+
+// Sets every module's globals to their start-up values. Called once at start-up
+// and again by tests that want a clean state.
+void bbInit();
+
+// The runtime part of the game's start: fatal-signal handlers, the
+// character-type locale and every module's start-up values.
+void bbStartRuntime(int argc, const char** argv);

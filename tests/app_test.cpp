@@ -9,6 +9,7 @@
 #include "app/input_device.h"
 #include "audio/audio.h"
 #include "graphics/graphics.h"
+#include "startup.h"
 #include "support/test_host.h"
 #include "support/x11_events.h"
 
@@ -51,7 +52,7 @@ protected:
         bbInit();
         app = new TestApp();
         app->m_new();
-        host.SetDeviceWindow(640, 480, 6);
+        host.SetDeviceWindow(640, 480, WINDOW_RESIZABLE | WINDOW_DECORATED);
     }
     void TearDown() override { glfwDestroyWindow(host.GetGLFWwindow()); }
 };
@@ -93,7 +94,7 @@ TEST_F(AppLifecycle, ResizeIsNoticedAtTheNextValidation) {
     EXPECT_EQ(bb_app_DeviceHeight(), 600);
 
     // A change through the application is recorded at once.
-    bb_app_SetDeviceWindow(320, 240, 6);
+    bb_app_SetDeviceWindow(320, 240, WINDOW_RESIZABLE | WINDOW_DECORATED);
     EXPECT_EQ(bb_app_DeviceWidth(), 320);
     EXPECT_EQ(host.GetDeviceHeight(), 240);
 }
@@ -106,13 +107,13 @@ TEST_F(AppLifecycle, WindowChangeReleasesHeldKeysAndMakesANewContext) {
     int seq = _glfwGraphicsSeq;
 
     // Flag 64 asks for the second monitor; with one monitor the first is used.
-    bb_app_SetDeviceWindow(1280, 720, 1 | 64);
+    bb_app_SetDeviceWindow(1280, 720, WINDOW_FULLSCREEN | WINDOW_SECOND_MONITOR);
     EXPECT_FALSE(bb_input_KeyDown(39));
     EXPECT_EQ(_glfwGraphicsSeq, seq + 1);
     EXPECT_EQ(glfwGetWindowMonitor(HostWindow()), glfwGetPrimaryMonitor());
     EXPECT_EQ(bb_app_DeviceWidth(), 1280);
 
-    bb_app_SetDeviceWindow(640, 480, 6);
+    bb_app_SetDeviceWindow(640, 480, WINDOW_RESIZABLE | WINDOW_DECORATED);
     int x = 0, y = 0;
     glfwGetWindowPos(HostWindow(), &x, &y);
     EXPECT_EQ(x, 320);

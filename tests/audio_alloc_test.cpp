@@ -8,6 +8,7 @@
 
 #include "audio_test_util.h"
 
+#include "startup.h"
 #include "support/counting_allocator.h"
 
 using namespace audiotest;

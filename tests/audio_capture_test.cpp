@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "audio_test_util.h"
+#include "startup.h"
 
 using namespace audiotest;
 

@@ -6,6 +6,7 @@
 
 #include "audio/music_stream.h"
 #include "audio_test_util.h"
+#include "startup.h"
 
 using namespace audiotest;
 

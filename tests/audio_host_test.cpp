@@ -6,6 +6,7 @@
 #include "audio_test_util.h"
 #include "host/glfwgame.h"
 #include "platform/platform.h"
+#include "startup.h"
 
 using namespace audiotest;
 

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "audio_test_util.h"
+#include "startup.h"
 
 using namespace audiotest;
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "audio_test_util.h"
+#include "startup.h"
 
 using namespace audiotest;
 

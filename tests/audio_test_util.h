@@ -21,8 +21,8 @@
 #include <unistd.h>
 
 #include "audio/audio.h"
-#include "audio/sound_decode.h"
 #include "host/bbgame.h"
+#include "host/sound_decode.h"
 
 namespace audiotest {
 

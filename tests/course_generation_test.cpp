@@ -13,6 +13,7 @@
 #include "game/world.h"
 #include "host/bb_runtime.h"
 #include "shell/zump_random.h"
+#include "startup.h"
 
 // Counts every allocation through operator new in this test program.
 static int allocations = 0;

@@ -8,6 +8,7 @@
 #include "game/world.h"
 #include "host/bb_runtime.h"
 #include "shell/zump_random.h"
+#include "startup.h"
 
 namespace {
 

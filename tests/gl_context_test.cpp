@@ -5,6 +5,7 @@
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
 #include "graphics_test_host.h"
+#include "startup.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "graphics_test_host.h"
 #include "game/flow_globals.h"
 #include "shell/zump_screen.h"
+#include "startup.h"
 
 namespace {
 

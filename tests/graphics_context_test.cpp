@@ -11,6 +11,7 @@
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
 #include "graphics_test_host.h"
+#include "startup.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ public:
     std::vector<Matrix> matrices;
     std::vector<std::vector<float>> args;
 
+    // The render target as measured for the frame.
+    int Width() override { return 640; }
+    int Height() override { return 480; }
     int SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty) override {
         matrices.push_back({{ix, iy, jx, jy, tx, ty}});
         return log("SetMatrix", {});
@@ -128,8 +132,6 @@ TEST_F(Context, PopRestoresEveryPushedMatrixBitForBit) {
 }
 
 TEST_F(Context, EveryFrameStartsFromTheSameState) {
-    bb_app__devWidth = 640;
-    bb_app__devHeight = 480;
     // Whatever the previous frame left behind...
     bb_graphics_BeginRender();
     bb_graphics_SetColor(10, 20, 30);
@@ -149,8 +151,7 @@ TEST_F(Context, EveryFrameStartsFromTheSameState) {
     EXPECT_EQ(driver.args[0], (std::vector<float>{255, 255, 255}));
     EXPECT_EQ(driver.args[1], (std::vector<float>{1}));
     EXPECT_EQ(driver.args[2], (std::vector<float>{0}));
-    EXPECT_EQ(driver.args[3],
-              (std::vector<float>{0, 0, (float)bb_app_DeviceWidth(), (float)bb_app_DeviceHeight()}));
+    EXPECT_EQ(driver.args[3], (std::vector<float>{0, 0, 640, 480})) << "the driver's whole render target";
     EXPECT_EQ(bb_graphics_context->m_matrixSp, 0);
     // The identity reaches the driver with the first drawing.
     bb_graphics_DrawRect(0, 0, 1, 1);

@@ -15,6 +15,7 @@
 #include "graphics/surface.h"
 #include "host/bbgame.h"
 #include "host/files.h"
+#include "host/image_decode.h"
 
 // Images a test loaded, freed with their surfaces when it ends (images cut
 // from one file share its surface).
@@ -51,7 +52,7 @@ public:
         return bb_host_ResourceFilePath(path, dir, dir + u"/internal");
     }
     unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override {
-        return bb_graphics_LoadImageFile(this, path, width, height, depth);
+        return bb_host_LoadImageFile(this, path, width, height, depth);
     }
     // A PNG in the data folder; pixel (x, y) channel c holds fill(x, y, c).
     template <typename Fill>

@@ -10,10 +10,10 @@
 #include "game/guide.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screens.h"
+#include "startup.h"
 
 namespace {
 
-enum { KEY_ENTER = 13, KEY_ESCAPE = 27, KEY_X = 88, KEY_I = 73 };
 enum { FRAME_BALL = 3, FRAME_FLAG = 6, FRAME_POINTER = 7 };
 
 class GuideTest : public PlayTest {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "startup.h"
 #include "support/capture.h"
 #include "support/x11_events.h"
 

@@ -5,20 +5,13 @@
 
 #include "game/flow_globals.h"
 #include "game/mygame.h"
+#include "host/host_codes.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_text.h"
+#include "startup.h"
 
 namespace {
-
-enum {
-    KEY_ENTER = 13,
-    KEY_ESCAPE = 27,
-    KEY_UP = 38,
-    KEY_DOWN = 40,
-    KEY_C = 67,
-    KEY_X = 88,
-};
 
 // A host with one joystick in port 0 whose buttons the test holds.
 class PadHost : public ShellTestHost {

@@ -4,12 +4,11 @@
 
 #include <vector>
 
+#include "host/host_codes.h"
 #include "shell/zump_name.h"
 #include "shell/zump_scoreboard.h"
 
 namespace {
-
-enum { KEY_ENTER = 13, KEY_ESCAPE = 27, KEY_SPACE = 32, KEY_LEFT = 37, KEY_UP = 38, KEY_RIGHT = 39, KEY_DOWN = 40 };
 
 int Code(char16_t c) { return c == u' ' ? 0 : (int)c - 32; }
 

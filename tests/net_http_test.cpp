@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "net/http.h"
+#include "startup.h"
 #include "support/http_test_server.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "net/asyncevent.h"
 #include "net/socket.h"
+#include "startup.h"
 #include "support/http_test_server.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "game/mygame.h"
 #include "game/play.h"
 #include "game/world.h"
+#include "host/host_codes.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_text.h"
 #include "shell_test_host.h"
 
-enum { KEY_SPACE = 32, KEY_LEFT = 37, KEY_UP = 38, KEY_RIGHT = 39, KEY_DOWN = 40 };
 
 class PlayTest : public ShellTest {
 protected:

@@ -26,6 +26,7 @@
 #include "game/flow_globals.h"
 #include "host/bbgame.h"
 #include "shell/zump_profile.h"
+#include "startup.h"
 #include "support/file_bytes.h"
 
 namespace fs = std::filesystem;

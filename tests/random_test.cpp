@@ -6,6 +6,7 @@
 
 #include "host/bbgame.h"
 #include "shell/zump_random.h"
+#include "startup.h"
 
 namespace {
 

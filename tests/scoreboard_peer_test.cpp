@@ -14,6 +14,7 @@
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell_test_host.h"
+#include "startup.h"
 #include "support/http_test_server.h"
 #include "support/proc_self.h"
 

@@ -14,6 +14,7 @@
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_text.h"
 #include "shell_test_host.h"
+#include "startup.h"
 #include "support/http_test_server.h"
 
 using namespace scoreboard_test;
@@ -372,19 +373,14 @@ TEST_F(SubmissionTriggers, ConfirmedNameForcesASendPastOneInFlight) {
     EXPECT_EQ(bb_zump_ZUMP_ForceSend, 0);
     EXPECT_NE(game->m_http, first) << "the first request is still waiting: a second one is made";
     c_HttpRequest* second = game->m_http;
-    auto finished = [](c_HttpRequest* r) {
-        for (c_AsyncQueue* q : {r->m_socket->m_rqueue, r->m_socket->m_wqueue})
-            if (q->m_get != q->m_put) return false;
-        return true;
-    };
-    ASSERT_TRUE(PumpUntil([&] { return finished(first) && finished(second); }));
+    ASSERT_TRUE(PumpUntil([&] { return first->p_Idle() && second->p_Idle(); }));
     EXPECT_EQ(bb_zump_ZUMP_CanSend, 1);
 
     // Finished requests are reused rather than new ones made.
     game->p_SendScores(0);
     c_HttpRequest* reused = game->m_http;
     Settle();
-    ASSERT_TRUE(PumpUntil([&] { return finished(reused); }));
+    ASSERT_TRUE(PumpUntil([&] { return reused->p_Idle(); }));
     game->p_SendScores(0);
     EXPECT_EQ(game->m_http, reused);
     Settle();

@@ -4,9 +4,9 @@
 
 #include <set>
 
-namespace {
+#include "host/host_codes.h"
 
-enum { KEY_ENTER = 13, KEY_SHIFT = 16, KEY_ESCAPE = 27, KEY_UP = 38, KEY_C = 67, KEY_L = 76, PAD_BUTTON = 256 };
+namespace {
 
 class CreditsTest : public ScreenTest {
 protected:
@@ -89,7 +89,7 @@ TEST_F(CreditsTest, ConfirmBackButtonTwoOrPointerLeavesOnceTheOpeningPressIsLetG
     // Button 2 is a back button too: C, L, Shift, and button 2 of any pad.
     const Case cases[] = {{"confirm", KEY_ENTER}, {"back", KEY_ESCAPE}, {"pointer", 0},
                           {"C", KEY_C},         {"L", KEY_L},         {"Shift", KEY_SHIFT},
-                          {"pad 0 button 2", PAD_BUTTON + 2}, {"pad 3 button 2", PAD_BUTTON + 3 * 32 + 2}};
+                          {"pad 0 button 2", KEY_JOY0 + 2}, {"pad 3 button 2", KEY_JOY0 + 3 * 32 + 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         bb_zump_ZUMP_OptCred = 2;

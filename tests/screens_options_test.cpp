@@ -2,10 +2,9 @@
 // the full-screen row and closing with a save.
 #include "screens_test_host.h"
 
-namespace {
+#include "host/host_codes.h"
 
-enum { KEY_ENTER = 13, KEY_SHIFT = 16, KEY_ESCAPE = 27, KEY_LEFT = 37, KEY_UP = 38, KEY_RIGHT = 39, KEY_DOWN = 40,
-       KEY_C = 67, KEY_L = 76, PAD_BUTTON = 256 };
+namespace {
 
 class OptionsTest : public ScreenTest {
 protected:
@@ -149,8 +148,8 @@ TEST_F(OptionsTest, ButtonTwoClosesTheScreenLikeTheBackKey) {
     const struct {
         const char* how;
         int key;
-    } cases[] = {{"C", KEY_C}, {"L", KEY_L}, {"Shift", KEY_SHIFT}, {"pad 0 button 2", PAD_BUTTON + 2},
-                 {"pad 2 button 2", PAD_BUTTON + 2 * 32 + 2}};
+    } cases[] = {{"C", KEY_C}, {"L", KEY_L}, {"Shift", KEY_SHIFT}, {"pad 0 button 2", KEY_JOY0 + 2},
+                 {"pad 2 button 2", KEY_JOY0 + 2 * 32 + 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         host.state.clear();

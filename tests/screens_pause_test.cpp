@@ -6,11 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "host/host_codes.h"
 #include "shell/zump_random.h"
 
 namespace {
-
-enum { KEY_ENTER = 13, KEY_ESCAPE = 27, KEY_UP = 38, KEY_DOWN = 40 };
 
 class PauseTest : public ScreenTest {
 protected:

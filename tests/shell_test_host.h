@@ -15,6 +15,7 @@
 #include "graphics/render_batch.h"
 #include "host/bbgame.h"
 #include "shell/zump_screen.h"
+#include "startup.h"
 
 class ShellTestHost : public BBGame {
 public:

@@ -8,6 +8,7 @@
 #include "game/flow_globals.h"
 #include "shell/zump_profile.h"
 
+#include "startup.h"
 #include "support/counting_allocator.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "game/flow_globals.h"
 #include "shell/zump_profile.h"
+#include "startup.h"
 
 using namespace audiotest;
 

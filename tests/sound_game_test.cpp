@@ -9,6 +9,7 @@
 #include "game/mygame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_text.h"
+#include "startup.h"
 
 using audiotest::CloseDriver;
 using audiotest::SourceInt;

@@ -10,6 +10,7 @@
 #include "game/flow_globals.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
+#include "startup.h"
 
 using audiotest::CloseDriver;
 using audiotest::SourceInt;

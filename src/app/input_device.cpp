@@ -3,6 +3,7 @@
 #include "app/input_device.h"
 
 #include "host/bbgame.h"
+#include "host/host_codes.h"
 
 c_InputDevice* bb_input_device;
 
@@ -12,8 +13,6 @@ int bb_input_SetInputDevice(c_InputDevice* device) {
     bb_input_device = device;
     return 0;
 }
-
-enum { KEY_LMB = 1, KEY_TOUCH0 = 384, KEY_JOY0 = 256 };
 
 c_InputDevice* c_InputDevice::m_new() {
     for (c_JoyState*& state : m_joyStates) state = new c_JoyState();

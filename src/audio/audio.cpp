@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "audio/music_stream.h"
-#include "audio/sound_decode.h"
 #include "host/bbgame.h"
 #include "host/files.h"
+#include "host/sound_decode.h"
 #include "platform/platform.h"
 
 gxtkAudio* gxtkAudio::audio = nullptr;

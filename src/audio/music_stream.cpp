@@ -4,7 +4,7 @@
 #include <AL/al.h>
 #include <stb/stb_vorbis.h>
 
-#include "audio/sound_decode.h"
+#include "host/sound_decode.h"
 
 gxtkMusicStream::~gxtkMusicStream() { Close(0); }
 

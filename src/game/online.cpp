@@ -7,7 +7,6 @@
 #include "game/mygame.h"
 #include "host/bbgame.h"
 #include "net/http.h"
-#include "net/socket.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 

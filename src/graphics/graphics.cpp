@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "app/app.h"
 #include "graphics/render_batch.h"
 #include "graphics/surface.h"
+#include "host/bbgame.h"
 #include "host/files.h"
 
 c_GraphicsContext* bb_graphics_context = nullptr;
@@ -56,7 +56,8 @@ int bb_graphics_BeginRender() {
     bb_graphics_SetColor(255, 255, 255);
     bb_graphics_SetAlpha(1);
     bb_graphics_SetBlend(0);
-    bb_graphics_SetScissor(0, 0, (float)bb_app_DeviceWidth(), (float)bb_app_DeviceHeight());
+    // The whole render target, as the driver measured it for this frame.
+    bb_graphics_SetScissor(0, 0, (float)bb_graphics_device->Width(), (float)bb_graphics_device->Height());
     return 0;
 }
 

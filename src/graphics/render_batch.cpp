@@ -3,15 +3,15 @@
 // buffer is full, blend or scissor change, pixels are read, or the frame ends.
 #include "graphics/render_batch.h"
 
-#include <GLFW/glfw3.h>
+#include <GL/gl.h>
 
 #include <cmath>
 
 #include "graphics/surface.h"
-#include "host/glfwgame.h"
+#include "host/bbgame.h"
 
 gxtkGraphics::gxtkGraphics() {
-    if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetWindowSize(window, &width, &height);
+    bbCurrentWindowSize(&width, &height);
     for (int q = 0; q < MAX_QUADS; ++q) {
         unsigned short* idx = quadIndices + q * 6;
         unsigned short first = (unsigned short)(q * 4);
@@ -30,7 +30,7 @@ int gxtkGraphics::Width() { return width; }
 int gxtkGraphics::Height() { return height; }
 
 int gxtkGraphics::BeginRender() {
-    if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetWindowSize(window, &width, &height);
+    bbCurrentWindowSize(&width, &height);
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -1,13 +1,12 @@
-// Texture surfaces and image file decoding.
+// Texture surfaces.
 #include "graphics/surface.h"
 
 #include <GL/gl.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 
 #include "graphics/render_batch.h"
-#include "host/glfwgame.h"
+#include "host/bbgame.h"
 
 static const int kFormatByDepth[5] = {0, GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
 
@@ -145,29 +144,6 @@ void gxtkSurface::Bind() {
         std::free(data);
         data = nullptr;
     }
-}
-
-unsigned char* bb_graphics_LoadImageFile(BBGame* host, const String& path, int* width, int* height, int* depth) {
-    FILE* file = host->OpenFile(path, u"rb");
-    if (!file) return nullptr;
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load_from_file(file, &w, &h, &channels, 0);
-    std::fclose(file);
-    if (!pixels) {
-        // Drawn as nothing, but the player hears which file is damaged.
-        const char* why = stbi_failure_reason();
-        bbPrintError(u"Cannot decode the image " + host->PathToFilePath(path) + u": " +
-                     bbStringFromUtf8(why ? why : "unknown reason"));
-        return nullptr;
-    }
-    *width = w;
-    *height = h;
-    *depth = channels;
-    return pixels;
-}
-
-unsigned char* BBGlfwGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
-    return bb_graphics_LoadImageFile(this, path, width, height, depth);
 }
 
 // Surface operations of the driver.

@@ -5,11 +5,7 @@
 // written by the program keeps its copy.
 #pragma once
 
-#include <cstdio>
-
 #include "host/bb_runtime.h"
-
-class BBGame;
 
 class gxtkSurface {
 public:
@@ -48,8 +44,3 @@ public:
     float uscale = 0;
     float vscale = 0;
 };
-
-// Decodes an image file at its own channel count (1 grey, 2 grey and alpha,
-// 3 RGB, 4 RGBA). The file is opened through the host, so resource paths work;
-// null when it cannot be opened or decoded. Pixels come from malloc.
-unsigned char* bb_graphics_LoadImageFile(BBGame* host, const String& path, int* width, int* height, int* depth);

@@ -46,7 +46,3 @@ inline String bbStringFromUtf8(const std::string& bytes) {
 void bbPrint(const String& text);
 // One line on standard error, for trouble the player should hear of.
 void bbPrintError(const String& text);
-
-// Sets every module's globals to their start-up values. Called once at start-up
-// and again by tests that want a clean state.
-void bbInit();

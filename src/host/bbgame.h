@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/bb_runtime.h"
+#include "host/host_codes.h"
 
 // Host event numbers.
 struct c_BBGameEvent {
@@ -23,8 +24,14 @@ struct c_BBGameEvent {
     };
 };
 
-// Host key codes with a fixed role.
-enum { KEY_BACK = 416, KEY_CLOSE = 432 };
+// Counts window (and so OpenGL context) creations; surfaces compare against it
+// to know when their textures belong to a dead context.
+extern int _glfwGraphicsSeq;
+
+// The client size of the window whose OpenGL context is current on this
+// thread, as the window system has it now; both are left alone when no
+// context is current. The desktop host answers it.
+void bbCurrentWindowSize(int* width, int* height);
 
 struct BBDisplayMode {
     int width = 0;

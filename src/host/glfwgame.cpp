@@ -41,6 +41,10 @@ void BBGlfwGame::SetMouseVisible(bool visible) {
     if (_window) glfwSetInputMode(_window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
 }
 
+void bbCurrentWindowSize(int* width, int* height) {
+    if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetWindowSize(window, width, height);
+}
+
 int BBGlfwGame::GetDeviceWidth() { return _width; }
 int BBGlfwGame::GetDeviceHeight() { return _height; }
 
@@ -66,13 +70,13 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
         _window = nullptr;
     }
 
-    bool fullscreen = (flags & 1) != 0;
+    bool fullscreen = (flags & WINDOW_FULLSCREEN) != 0;
     glfwWindowHint(GLFW_VISIBLE, fullscreen ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_RESIZABLE, (flags & 2) ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_DECORATED, (flags & 4) ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_FLOATING, (flags & 8) ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_DEPTH_BITS, (flags & 16) ? 32 : 0);
-    glfwWindowHint(GLFW_DOUBLEBUFFER, (flags & 32) ? GLFW_FALSE : GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, (flags & WINDOW_RESIZABLE) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_DECORATED, (flags & WINDOW_DECORATED) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_FLOATING, (flags & WINDOW_FLOATING) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_DEPTH_BITS, (flags & WINDOW_DEPTH_BUFFER) ? 32 : 0);
+    glfwWindowHint(GLFW_DOUBLEBUFFER, (flags & WINDOW_SINGLE_BUFFER) ? GLFW_FALSE : GLFW_TRUE);
     glfwWindowHint(GLFW_RED_BITS, 8);
     glfwWindowHint(GLFW_GREEN_BITS, 8);
     glfwWindowHint(GLFW_BLUE_BITS, 8);
@@ -84,7 +88,7 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
     if (fullscreen) {
         int count = 0;
         GLFWmonitor** monitors = glfwGetMonitors(&count);
-        int index = (flags & 64) ? 1 : 0;
+        int index = (flags & WINDOW_SECOND_MONITOR) ? 1 : 0;
         if (index >= count) index = count - 1;
         // With no monitor at all GLFW can only make an ordinary window.
         GLFWmonitor* monitor = index >= 0 ? monitors[index] : nullptr;
@@ -191,7 +195,7 @@ bool BBGlfwGame::WindowFocused() { return glfwGetWindowAttrib(_window, GLFW_FOCU
 void BBGlfwGame::CursorPos(double* x, double* y) { glfwGetCursorPos(_window, x, y); }
 
 void BBGlfwGame::Run() {
-    SetDeviceWindow(640, 480, 6);
+    SetDeviceWindow(640, 480, WINDOW_RESIZABLE | WINDOW_DECORATED);
     StartGame();
     while (!glfwWindowShouldClose(_window)) RunFrame();
 }
@@ -249,13 +253,6 @@ void BBGlfwGame::UpdateEvents() {
 static void OnGlfwError(int error, const char* description) {
     std::printf("GLFW Error: err=%i, msg=%s\n", error, description ? description : "");
     std::fflush(stdout);
-}
-
-void bbStartRuntime(int, const char**) {
-    plat_ReturnLargeBlocks();
-    bbInstallSignalHandlers();
-    plat_SetCharLocale();
-    bbInit();
 }
 
 int BBTarvikGame::Main(int argc, const char** argv, void (*stdMain)(int argc, const char** argv)) {

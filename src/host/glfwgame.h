@@ -6,10 +6,6 @@
 
 struct GLFWwindow;
 
-// Counts window (and so OpenGL context) creations; surfaces compare against it
-// to know when their textures belong to a dead context.
-extern int _glfwGraphicsSeq;
-
 class BBGlfwGame : public BBGame {
 public:
     BBGlfwGame();
@@ -106,16 +102,9 @@ void BBGlfwGame::Callback(Body body) {
     }
 }
 
-// Runtime start-up and creation of the game's application; called once by Main.
-void bb_std_main(int argc, const char** argv);
-
 class BBTarvikGame : public BBGlfwGame {
 public:
     // Start-up, run, shut-down. stdMain starts the runtime and creates the
-    // application; the game passes bb_std_main, tests their own.
-    static int Main(int argc, const char** argv, void (*stdMain)(int argc, const char** argv) = bb_std_main);
+    // application; the game passes its own, tests theirs.
+    static int Main(int argc, const char** argv, void (*stdMain)(int argc, const char** argv));
 };
-
-// The runtime part of bb_std_main: fatal-signal handlers, the character-type
-// locale and every module's start-up values.
-void bbStartRuntime(int argc, const char** argv);

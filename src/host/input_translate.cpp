@@ -4,6 +4,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include "host/host_codes.h"
+
 // GLFW key -> host key for everything but digits and letters; 0 is no key.
 struct KeyTable {
     unsigned char host[346] = {};
@@ -11,16 +13,50 @@ struct KeyTable {
 
 static constexpr KeyTable MakeKeyTable() {
     KeyTable t;
+    // GLFW names no key 34 or 126 (the shifted quote and grave accent); they
+    // read as their unshifted keys.
     const int pairs[][2] = {
-        {32, 32},   {34, 222},  {39, 222},  {44, 188},  {45, 189},  {46, 190},  {47, 191},  {59, 186},
-        {61, 187},  {91, 219},  {92, 220},  {93, 221},  {96, 192},  {126, 192}, {256, 27},  {257, 13},
-        {258, 9},   {259, 8},   {260, 45},  {261, 46},  {262, 39},  {263, 37},  {264, 40},  {265, 38},
-        {266, 33},  {267, 34},  {268, 36},  {269, 35},  {330, 110}, {331, 111}, {332, 106}, {333, 109},
-        {334, 107}, {340, 16},  {344, 16},  {341, 17},  {345, 17},
+        {GLFW_KEY_SPACE, KEY_SPACE},
+        {34, KEY_QUOTES},
+        {GLFW_KEY_APOSTROPHE, KEY_QUOTES},
+        {GLFW_KEY_COMMA, KEY_COMMA},
+        {GLFW_KEY_MINUS, KEY_MINUS},
+        {GLFW_KEY_PERIOD, KEY_PERIOD},
+        {GLFW_KEY_SLASH, KEY_SLASH},
+        {GLFW_KEY_SEMICOLON, KEY_SEMICOLON},
+        {GLFW_KEY_EQUAL, KEY_EQUALS},
+        {GLFW_KEY_LEFT_BRACKET, KEY_OPENBRACKET},
+        {GLFW_KEY_BACKSLASH, KEY_BACKSLASH},
+        {GLFW_KEY_RIGHT_BRACKET, KEY_CLOSEBRACKET},
+        {GLFW_KEY_GRAVE_ACCENT, KEY_TILDE},
+        {126, KEY_TILDE},
+        {GLFW_KEY_ESCAPE, KEY_ESCAPE},
+        {GLFW_KEY_ENTER, KEY_ENTER},
+        {GLFW_KEY_TAB, KEY_TAB},
+        {GLFW_KEY_BACKSPACE, KEY_BACKSPACE},
+        {GLFW_KEY_INSERT, KEY_INSERT},
+        {GLFW_KEY_DELETE, KEY_DELETE},
+        {GLFW_KEY_RIGHT, KEY_RIGHT},
+        {GLFW_KEY_LEFT, KEY_LEFT},
+        {GLFW_KEY_DOWN, KEY_DOWN},
+        {GLFW_KEY_UP, KEY_UP},
+        {GLFW_KEY_PAGE_UP, KEY_PAGEUP},
+        {GLFW_KEY_PAGE_DOWN, KEY_PAGEDOWN},
+        {GLFW_KEY_HOME, KEY_HOME},
+        {GLFW_KEY_END, KEY_END},
+        {GLFW_KEY_KP_DECIMAL, KEY_NUMDECIMAL},
+        {GLFW_KEY_KP_DIVIDE, KEY_NUMDIVIDE},
+        {GLFW_KEY_KP_MULTIPLY, KEY_NUMMULTIPLY},
+        {GLFW_KEY_KP_SUBTRACT, KEY_NUMSUBTRACT},
+        {GLFW_KEY_KP_ADD, KEY_NUMADD},
+        {GLFW_KEY_LEFT_SHIFT, KEY_SHIFT},
+        {GLFW_KEY_RIGHT_SHIFT, KEY_SHIFT},
+        {GLFW_KEY_LEFT_CONTROL, KEY_CONTROL},
+        {GLFW_KEY_RIGHT_CONTROL, KEY_CONTROL},
     };
     for (const auto& p : pairs) t.host[p[0]] = (unsigned char)p[1];
-    for (int i = 0; i < 12; ++i) t.host[290 + i] = (unsigned char)(112 + i);  // F1 to F12
-    for (int i = 0; i < 10; ++i) t.host[320 + i] = (unsigned char)(96 + i);   // keypad digits
+    for (int i = 0; i < 12; ++i) t.host[GLFW_KEY_F1 + i] = (unsigned char)(KEY_F1 + i);
+    for (int i = 0; i < 10; ++i) t.host[GLFW_KEY_KP_0 + i] = (unsigned char)(KEY_NUM0 + i);
     return t;
 }
 static constexpr KeyTable keyTable = MakeKeyTable();
@@ -33,11 +69,12 @@ int BBGlfwGame::TransKey(int glfwKey) {
 
 int BBGlfwGame::KeyToChar(int hostKey) {
     switch (hostKey) {
-    case 8: case 9: case 13: case 27:
+    case KEY_BACKSPACE: case KEY_TAB: case KEY_ENTER: case KEY_ESCAPE:
         return hostKey;
-    case 33: case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 45:
+    case KEY_PAGEUP: case KEY_PAGEDOWN: case KEY_END: case KEY_HOME:
+    case KEY_LEFT: case KEY_UP: case KEY_RIGHT: case KEY_DOWN: case KEY_INSERT:
         return hostKey | 0x10000;
-    case 46:
+    case KEY_DELETE:
         return 127;
     }
     return 0;

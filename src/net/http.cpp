@@ -135,6 +135,10 @@ bool c_HttpRequest::p_Done() {
     return !m_made || m_made->p_Finished();
 }
 
+bool c_HttpRequest::p_Idle() const {
+    return !m_socket || (m_socket->m_rqueue->p_Delivered() && m_socket->m_wqueue->p_Delivered());
+}
+
 void c_HttpRequest::p_Send() {
     ReleaseSocket();
     m_ended = false;

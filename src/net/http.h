@@ -64,6 +64,9 @@ public:
     // Nothing of the last send is in use any more; the request may be opened
     // and sent again, or freed.
     bool p_Done();
+    // Every operation of the last send has been completed on the main thread
+    // (true before the first send).
+    bool p_Idle() const;
     // Sends a body after the header, with its Content-Type (when not empty)
     // and Content-Length lines.
     void p_Send2(const String& data, const String& mimeType, const String& encoding);

@@ -5,6 +5,7 @@
 
 #include "app/input_device.h"
 #include "game/flow_globals.h"
+#include "host/host_codes.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screen.h"
 
@@ -34,17 +35,17 @@ struct KeyRow {
     int keys[4];
 };
 const KeyRow kKeyboard[] = {
-    {UP, {38, 'W', 104, 0}},           // Up arrow, W, keypad 8
-    {DOWN, {40, 'S', 98, 101}},        // Down arrow, S, keypad 2 and 5
-    {LEFT, {37, 'A', 100, 0}},         // Left arrow, A, keypad 4
-    {RIGHT, {39, 'D', 102, 0}},        // Right arrow, D, keypad 6
-    {BUTTON0, {'Z', 'J', 32, 13}},     // Space, Enter
-    {BUTTON0 + 1, {'X', 'K', 17, 0}},  // Control
-    {BUTTON0 + 2, {'C', 'L', 16, 0}},  // Shift
-    {BUTTON0 + 3, {'V', 'I', 0, 0}},
-    {BUTTON0 + 4, {'B', 'U', 0, 0}},
-    {BUTTON0 + 5, {'N', 'O', 0, 0}},
-    {BACK, {27, 192, 46, 8}},  // Escape, grave, Delete, Backspace
+    {UP, {KEY_UP, KEY_W, KEY_NUM8, 0}},
+    {DOWN, {KEY_DOWN, KEY_S, KEY_NUM2, KEY_NUM5}},
+    {LEFT, {KEY_LEFT, KEY_A, KEY_NUM4, 0}},
+    {RIGHT, {KEY_RIGHT, KEY_D, KEY_NUM6, 0}},
+    {BUTTON0, {KEY_Z, KEY_J, KEY_SPACE, KEY_ENTER}},
+    {BUTTON0 + 1, {KEY_X, KEY_K, KEY_CONTROL, 0}},
+    {BUTTON0 + 2, {KEY_C, KEY_L, KEY_SHIFT, 0}},
+    {BUTTON0 + 3, {KEY_V, KEY_I, 0, 0}},
+    {BUTTON0 + 4, {KEY_B, KEY_U, 0, 0}},
+    {BUTTON0 + 5, {KEY_N, KEY_O, 0, 0}},
+    {BACK, {KEY_ESCAPE, KEY_TILDE, KEY_DELETE, KEY_BACKSPACE}},
 };
 
 // Offsets rebuilt from scratch every update; the eased axes are not among them.

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/input_device.h"
 #include "game/flow_globals.h"
+#include "host/host_codes.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
@@ -14,7 +15,6 @@
 namespace {
 
 enum { UP = 0, LEFT = 3, RIGHT = 5, DOWN = 8, BUTTON0 = 10, BUTTON1 = 11, BUTTON3 = 13, BACK = 99 };
-enum { KEY_ENTER = 13 };
 enum { SFX_MOVE = 98, SFX_CONFIRM = 99 };
 enum { CURSOR = 47, BOXES = 13 };
 

@@ -7,6 +7,7 @@
 #include "app/input_device.h"
 #include "game/flow_globals.h"
 #include "graphics/graphics.h"
+#include "host/host_codes.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_particles.h"
 #include "shell/zump_profile.h"
@@ -42,9 +43,6 @@ float bb_zump_ZUMP_Data[50];
 namespace {
 
 const float kDegToRad = 0.017453292f;
-
-// Hot keys (host key codes of F1, F2, F4 and F11).
-enum { KEY_F1 = 112, KEY_F2 = 113, KEY_F4 = 115, KEY_F11 = 122 };
 
 // The triangle is the one command that needs a coordinate array; one array
 // serves every triangle so playback allocates nothing.
@@ -404,10 +402,10 @@ void bb_zump_FullscreenFlip() {
         c_DisplayMode* desktop = bb_app_DesktopMode();
         if (!desktop) return;
         bb_zump_ZUMP_Fullscreen = 1;
-        bb_app_SetDeviceWindow(desktop->p_Width(), desktop->p_Height(), 1);
+        bb_app_SetDeviceWindow(desktop->p_Width(), desktop->p_Height(), WINDOW_FULLSCREEN);
     } else {
         bb_zump_ZUMP_Fullscreen = 0;
-        bb_app_SetDeviceWindow(640, 480, 6);
+        bb_app_SetDeviceWindow(640, 480, WINDOW_RESIZABLE | WINDOW_DECORATED);
     }
     bb_app_ValidateDeviceWindow(false);
 }

@@ -9,11 +9,12 @@
 #include "game/mygame.h"
 #include "game/world.h"
 #include "host/bbgame.h"
+#include "host/host_codes.h"
 #include "shell/zump_screen.h"
+#include "startup.h"
 
 namespace {
 
-const int KEY_SPACE = 32;
 const int BALL_CELL = 250;
 
 // Each shot: the terrain the ball lies on and the terrain of the three other

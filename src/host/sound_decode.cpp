@@ -1,4 +1,4 @@
-#include "audio/sound_decode.h"
+#include "host/sound_decode.h"
 
 #include <climits>
 #include <cstdint>

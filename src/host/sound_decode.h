@@ -1,5 +1,6 @@
-// Sound file decoding: RIFF/WAVE integer PCM and Ogg Vorbis into one block of
-// interleaved PCM for the audio driver.
+// Sound file decoding, the host's side of loading sounds: RIFF/WAVE integer
+// PCM and Ogg Vorbis into one block of interleaved PCM for the audio driver,
+// and an Ogg Vorbis stream opened for the driver to decode slice by slice.
 #pragma once
 
 #include <cstdio>

@@ -1,12 +1,13 @@
-#include "host/bb_runtime.h"
-
+// Start-up wiring: the one place that knows every layer, above all of them.
 #include "app/app.h"
 #include "app/input_device.h"
 #include "audio/audio.h"
 #include "game/flow_globals.h"
 #include "game/world.h"
 #include "graphics/graphics.h"
+#include "host/bbgame.h"
 #include "net/asyncevent.h"
+#include "platform/platform.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
@@ -15,6 +16,7 @@
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_sound.h"
 #include "shell/zump_text.h"
+#include "startup.h"
 
 // Every module's start-up values, in dependency order.
 void bbInit() {
@@ -34,4 +36,11 @@ void bbInit() {
     bb_zump_screens_Init();
     bb_zump_scoreboard_Init();
     bb_zump_ProfileInit();
+}
+
+void bbStartRuntime(int, const char**) {
+    plat_ReturnLargeBlocks();
+    bbInstallSignalHandlers();
+    plat_SetCharLocale();
+    bbInit();
 }
