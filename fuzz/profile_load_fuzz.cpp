@@ -1,28 +1,43 @@
 // libFuzzer target: load any state file into the profile, save it, and check
 // that the saved text is well formed and loads back to itself.
 //
-// The host's state file and date are replaced here by the fuzzer's bytes and a
-// fixed date, so only the profile, the runtime text helpers and the random
+// The host below keeps the fuzzer's bytes as its state file and gives a fixed
+// date, so only the profile, the runtime text helpers and the random
 // generator are under test.
 #include <cstdint>
 #include <cstdlib>
 
 #include "app/app.h"
 #include "game/flow_globals.h"
+#include "host/bbgame.h"
 #include "shell/zump_profile.h"
-#include "shell/zump_screen.h"
 
-int bb_zump_ZUMP_DebugMode;
-int bb_zump_ZUMP_ScreenshotMode;
+namespace {
 
-static String state;
+struct StateHost : BBGame {
+    String state;
+    String LoadState() override { return state; }
+    int SaveState(const String& text) override {
+        state = text;
+        return 0;
+    }
+    void GetDate(Array<int>& date) override {
+        const int fixed[7] = {2026, 12, 9, 18, 30, 45, 0};
+        for (size_t i = 0; i < date.size() && i < 7; ++i) date[i] = fixed[i];
+    }
+};
 
-String bb_app_LoadState() { return state; }
-int bb_app_SaveState(const String& text) {
-    state = text;
-    return 0;
+// The app's functions reach the host that was made last.
+StateHost& Host() {
+    static StateHost* host = [] {
+        StateHost* made = new StateHost;
+        bb_app_Init();
+        return made;
+    }();
+    return *host;
 }
-Array<int> bb_app_GetDate2() { return Array<int>{2026, 12, 9, 18, 30, 45, 0}; }
+
+}  // namespace
 
 static void Require(bool condition) {
     if (!condition) std::abort();
@@ -44,6 +59,7 @@ static bool WellFormed(const String& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    String& state = Host().state;
     // The first byte chooses how the rest becomes text: as the state-file reader
     // takes bytes (UTF-8, else 8-bit), or as raw 16-bit units.
     if (data[0] & 1) {

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # One entry point for players and CI:
 #   bash scripts/bramblewick.sh run    install what is missing, build the game (Release) and start it
-#   bash scripts/bramblewick.sh test   install what is missing, build everything, run every test headless,
-#                                      and check that a Clang build computes the same courses
-# Both build out of tree in ./build (the test adds ./build-clang) and only rebuild what changed;
-# `run` builds only the game and its data folder, not the tests, benchmarks or tools.
+#   bash scripts/bramblewick.sh test   install what is missing, build everything, check that a Clang
+#                                      build computes the same courses, run every test (only those
+#                                      that open a window under Xvfb), then run them all again
+#                                      under ASan and UBSan
+# Both build out of tree in ./build (the test adds ./build-clang and ./build-asan, from the presets
+# in CMakePresets.json) and only rebuild what changed; `run` builds only the game and its data
+# folder, not the tests, benchmarks or tools.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,10 +24,15 @@ say() { echo "bramblewick: $*"; }
 say "checking the Debian packages"
 bash "$here/scripts/install-deps.sh"
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  say "configuring the build in $build"
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release
-fi
+# Configures a build folder from its preset, once.
+configure() {
+  if [ ! -f "$here/$2/CMakeCache.txt" ]; then
+    say "configuring the build in $here/$2"
+    (cd "$here" && cmake --preset "$1")
+  fi
+}
+
+configure release build
 
 if [ "$what" = run ]; then
   say "building the game and its data folder"
@@ -43,10 +51,7 @@ cmake --build "$build" -j"$(nproc)"
 # holes, the flight table) must print exactly what the GCC build prints.
 say "building the course and flight tools with Clang"
 clang_build="$here/build-clang"
-if [ ! -f "$clang_build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$here" -B "$clang_build" -DCMAKE_BUILD_TYPE=Release \
-    -DBRAMBLEWICK_TESTS=OFF -DBRAMBLEWICK_BENCHMARKS=OFF
-fi
+configure clang build-clang
 cmake --build "$clang_build" --target bramblewick-course bramblewick-flight -j"$(nproc)"
 
 exact_numbers() {
@@ -64,7 +69,22 @@ if ! cmp -s "$clang_build/exact-gcc.txt" "$clang_build/exact-clang.txt"; then
   exit 1
 fi
 echo "GCC and Clang builds agree on all 81 holes and the flight table"
-say "running the tests"
 
-cd "$build"
-exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j"$(nproc)"
+# Only the tests labelled "display" open a window; the rest run with no
+# display at all, which also shows that they need none.
+run_tests() {
+  say "running the tests that need no display in $1"
+  (cd "$1" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j"$(nproc)" -LE display)
+  say "running the tests that open a window in $1, under Xvfb"
+  (cd "$1" && xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j"$(nproc)" -L display)
+}
+run_tests "$build"
+
+# The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer:
+# any finding ends the test that made it, and so fails the run.
+asan_build="$here/build-asan"
+configure asan build-asan
+say "building the game and the tests with ASan and UBSan"
+cmake --build "$asan_build" -j"$(nproc)"
+run_tests "$asan_build"
+say "all tests passed, with and without the sanitizers"

@@ -89,8 +89,9 @@ void DrawLabel(Canvas& cv, int x, int y, const std::string& text, Col c, int sca
 
 // ---- The game's font: 128 cells of 64 x 64 ----
 
-// Advance of each character in font pixels, as the text renderer lays them out.
-static int Advance(int c) {
+// Advance of each character in font pixels, as the game's text renderer lays
+// them out; 0 for codes that have no glyph.
+int Advance(int c) {
     if (c == 32) return 24;
     if (std::string("!',.:;`l|").find((char)c) != std::string::npos) return 9;
     if (c == 'i') return 11;
@@ -98,7 +99,7 @@ static int Advance(int c) {
     if (c == '"') return 17;
     if (c == 'j' || c == '{' || c == '}') return 18;
     if (c == '*') return 23;
-    return 22;
+    return (c >= 32 && c <= 126) ? 22 : 0;
 }
 
 // The renderer draws each glyph centred on its pen position and moves the pen

@@ -150,6 +150,8 @@ struct TextMask {
 };
 TextMask RenderText(const std::string& text, float capHeight, float squeeze = 1, float track = 0);
 bool FontInit(const std::string& ttfPath);
+// Advance of character c in the game's font (64 x 64 cells), in cell pixels.
+int Advance(int c);
 
 // Cartoon lettering for titles and banners: the text (bent along a gentle
 // wave of `amp` pixels) fitted into maxW, centred on cx, top edge at `top`;

@@ -182,17 +182,6 @@ void CoursePreview(const Out& o, const std::string& tiles, int bgFrame, const st
 
 // ---- Text preview: the font laid out the way the game's text renderer does ----
 
-int Advance(int c) {
-    if (c == 32) return 24;
-    if (std::string("!',.:;`l|").find((char)c) != std::string::npos) return 9;
-    if (c == 'i') return 11;
-    if (std::string("()[]").find((char)c) != std::string::npos) return 15;
-    if (c == '"') return 17;
-    if (c == 'j' || c == '{' || c == '}') return 18;
-    if (c == '*') return 23;
-    return (c >= 32 && c <= 126) ? 22 : 0;
-}
-
 // Unrotated layout: glyph cells centred on the pen, a leading space, "~X" for
 // the pad icon of button X (frame 96 + its index in "JKLIUOQEFWSAD").
 void Text(View& v, const Canvas& font, float x, float y, const std::string& text, float ax, float ay, float sc) {

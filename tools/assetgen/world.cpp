@@ -296,7 +296,8 @@ Canvas Jay(const Season& s, int pose, bool blink) {
 struct Painter {
     Canvas cv{F, F};
     const Season& s;
-    explicit Painter(const Season& se) : s(se) {}
+    bool winter, autumn;
+    explicit Painter(const Season& se) : s(se), winter(se.kind == 1), autumn(se.kind == 2) {}
     void D(const Shape& sh, Col c, float lw = 1, float shade = 0) { Draw(cv, sh, Fill(c, lw, shade)); }
     // Snow resting on the upper part of a shape (winter only).
     void Snow(const Shape& sh, float yTop, float depth, uint32_t seed = 3) {
@@ -347,333 +348,367 @@ void Stem(Painter& p, float x0, float y0, float x1, float y1) {
     p.D(Capsule(x0, y0, x1, y1, 0.6f), p.s.kind == 1 ? Rgb(90, 120, 100) : Rgb(50, 140, 50), 0);
 }
 
-Canvas Scenery(const Season& s, int piece) {
-    Painter p(s);
-    bool winter = s.kind == 1, autumn = s.kind == 2;
-    Col leafA = s.leafA, leafB = s.leafB, leafC = s.leafC;
-    switch (piece) {
-        case 0: {  // round oak
-            Trunk(p, 18, 20, 34, 3);
-            if (winter) {  // bare branches, snow on top
-                p.D(Capsule(18, 22, 10, 12, 1.2f), s.trunk, 1);
-                p.D(Capsule(18, 20, 26, 10, 1.2f), s.trunk, 1);
-                p.D(Capsule(18, 18, 17, 6, 1.2f), s.trunk, 1);
-                p.D(Capsule(11, 13, 7, 10, 0.8f), s.trunk, 0.8f);
-                p.D(Capsule(25, 11, 30, 8, 0.8f), s.trunk, 0.8f);
-                p.D(Ellipse(10, 11.5f, 2.5f, 1.2f), Rgb(246, 250, 255), 0.8f);
-                p.D(Ellipse(26, 9.5f, 2.5f, 1.2f), Rgb(246, 250, 255), 0.8f);
-                p.D(Ellipse(17, 5.5f, 2.2f, 1.1f), Rgb(246, 250, 255), 0.8f);
-                break;
-            }
-            Shape fol = Foliage(18, 13, 15, 11.5f, 11);
-            p.D(fol, leafA, 1, 3);
-            LeafMarks(p, fol, Shade(leafA, 0.8f), 12, 14);
-            break;
-        }
-        case 1: {  // tall pine
-            p.D(RoundRect(18, 31, 2.2f, 3.5f, 0.5f), s.trunk, 1);
-            for (int i = 0; i < 3; i++) {
-                float top = 2 + i * 8.0f, bot = 15 + i * 8.0f, hw = 7 + i * 3.5f;
-                Shape tier = Poly({18, top, 18 + hw, bot, 18 - hw, bot});
-                p.D(tier, winter ? leafB : (autumn ? Rgb(60, 120, 70) : leafB), 1, 2.5f);
-                p.Snow(tier, top, 4 + i, i);
-            }
-            break;
-        }
-        case 2: {  // birch
-            p.D(Poly({16.5f, 34, 17, 10, 19.5f, 10, 20.5f, 34}), Rgb(245, 240, 230), 1);
-            for (int i = 0; i < 5; i++) p.D(Capsule(17.5f, 14 + i * 4.5f, 19.2f, 14.5f + i * 4.5f, 0.5f), kInk, 0);
-            Shape fol = Union(Foliage(14, 11, 8, 8, 21), Foliage(23, 13, 8, 8, 22));
-            if (winter) {
-                p.D(Capsule(18, 14, 11, 6, 0.8f), Rgb(245, 240, 230), 0.8f);
-                p.D(Capsule(19, 12, 26, 5, 0.8f), Rgb(245, 240, 230), 0.8f);
-                p.D(Ellipse(11.5f, 5.5f, 2, 1), Rgb(246, 250, 255), 0.6f);
-                p.D(Ellipse(25.5f, 4.5f, 2, 1), Rgb(246, 250, 255), 0.6f);
-            } else {
-                p.D(fol, autumn ? leafC : leafC, 1, 2.5f);
-                LeafMarks(p, fol, Shade(leafC, 0.8f), 23, 10);
-            }
-            break;
-        }
-        case 3: {  // fruit tree
-            Trunk(p, 18, 22, 34, 2.6f);
-            Shape fol = Foliage(18, 14, 13, 11, 31);
-            p.D(fol, winter ? Rgb(230, 240, 250) : leafA, 1, 3);
-            Rng r(33);
-            for (int i = 0; i < 7; i++) {
-                float x = r.R(8, 28), y = r.R(7, 21);
-                if (fol.d(x, y) > -2.5f) continue;
-                p.D(Circle(x, y, 1.7f), winter ? s.berry : (autumn ? Rgb(250, 210, 60) : Rgb(235, 50, 50)), 0.7f);
-                p.cv.Blend((int)x - 1, (int)y - 1, Col{1, 1, 1, 1}, 0.8f);
-            }
-            break;
-        }
-        case 4: {  // poplar
-            p.D(RoundRect(18, 31, 1.8f, 3.5f, 0.5f), s.trunk, 1);
-            Shape fol = Ellipse(18, 16, 6.5f, 14);
-            p.D(Wobble(fol, 0.8f, 0.5f, 41), autumn ? Rgb(250, 200, 50) : leafB, 1, 2.5f);
-            LeafMarks(p, fol, Shade(autumn ? Rgb(250, 200, 50) : leafB, 0.8f), 42, 10);
-            p.Snow(fol, 2, 6);
-            break;
-        }
-        case 5: {  // sapling
-            p.D(Capsule(18, 22, 18, 34, 1), s.trunk, 0.8f);
-            Shape fol = Foliage(18, 20, 7, 6, 51);
-            p.D(fol, autumn ? Rgb(230, 80, 40) : leafC, 1, 2);
-            p.Snow(fol, 14, 3);
-            p.D(Capsule(14, 33, 22, 33, 0.8f), p.s.grass, 0.6f);
-            break;
-        }
-        case 6: {  // twin pines
-            for (int k = 0; k < 2; k++) {
-                float x = k ? 25 : 11, sc = k ? 0.8f : 1.0f, base = 34;
-                p.D(RoundRect(x, base - 2, 1.5f, 2, 0.3f), s.trunk, 0.8f);
-                for (int i = 0; i < 3; i++) {
-                    float top = base - 30 * sc + i * 7 * sc, bot = top + 11 * sc, hw = (5 + i * 2.5f) * sc;
-                    Shape tier = Poly({x, top, x + hw, bot, x - hw, bot});
-                    p.D(tier, autumn ? Rgb(70, 130, 80) : leafB, 1, 2);
-                    p.Snow(tier, top, 3, i + k);
-                }
-            }
-            break;
-        }
-        case 7: {  // round bush
-            Shape b = Foliage(18, 26, 12, 8, 71);
-            p.D(b, leafA, 1, 3);
-            LeafMarks(p, b, Shade(leafA, 0.8f), 72, 8);
-            p.Snow(b, 18, 4);
-            break;
-        }
-        case 8: {  // berry bush
-            Shape b = Foliage(18, 27, 11, 7, 81);
-            p.D(b, winter ? leafB : leafB, 1, 3);
-            Rng r(82);
-            for (int i = 0; i < 9; i++) {
-                float x = r.R(9, 27), y = r.R(22, 32);
-                if (b.d(x, y) > -1.5f) continue;
-                p.D(Circle(x, y, 1.4f), s.berry, 0.6f);
-            }
-            p.Snow(b, 20, 3);
-            break;
-        }
-        case 9: {  // hedge
-            Shape h = RoundRect(18, 27, 16, 7, 4);
-            p.D(Wobble(h, 0.7f, 0.6f, 91), winter ? leafB : (autumn ? Rgb(200, 110, 40) : leafB), 1, 3);
-            LeafMarks(p, h, Shade(leafB, 0.75f), 92, 12);
-            p.Snow(h, 20, 3);
-            break;
-        }
-        case 10: {  // three small shrubs
-            const float xs[3] = {9, 27, 18}, ys[3] = {29, 29, 27}, rs[3] = {6, 6, 7.5f};
-            for (int i = 0; i < 3; i++) {
-                Shape b = Foliage(xs[i], ys[i], rs[i], rs[i] * 0.8f, 101 + i);
-                Col c = i == 2 ? leafA : leafC;
-                p.D(b, c, 1, 2);
-                p.Snow(b, ys[i] - rs[i] * 0.8f, 2, i);
-            }
-            break;
-        }
-        case 11: {  // boulder
-            Shape r = Wobble(Ellipse(18, 26, 13, 8.5f), 1.0f, 0.3f, 111);
-            p.D(r, s.rock, 1, 3.5f);
-            p.D(Capsule(12, 25, 15, 27, 0.5f), Shade(s.rock, 0.7f), 0);
-            p.Snow(r, 17.5f, 3);
-            if (autumn) p.D(Ellipse(22, 19.5f, 2.5f, 1.2f, 20), s.leafB, 0.6f);
-            break;
-        }
-        case 12: {  // rock pile
-            const float xs[3] = {11, 25, 18}, ys[3] = {29, 29.5f, 25}, rx[3] = {7, 6.5f, 7}, ry[3] = {5, 4.5f, 5};
-            for (int i = 0; i < 3; i++) {
-                Shape r = Wobble(Ellipse(xs[i], ys[i], rx[i], ry[i]), 0.6f, 0.4f, 121 + i);
-                p.D(r, Shade(s.rock, 1 - i * 0.06f), 1, 2.5f);
-                p.Snow(r, ys[i] - ry[i], 2, i);
-            }
-            break;
-        }
-        case 13: {  // stepping stones
-            Rng r(131);
-            for (int i = 0; i < 5; i++) {
-                float x = 7 + i * 5.5f, y = 33 - (i % 2) * 3.0f - i * 0.6f;
-                Shape st = Ellipse(x, y, r.R(2.5f, 3.5f), r.R(1.5f, 2.2f));
-                p.D(st, Shade(s.rock, 1.05f), 1, 1.2f);
-                p.Snow(st, y - 2, 1, i);
-            }
-            break;
-        }
-        case 14: {  // mossy rock
-            Shape r = Wobble(RoundRect(18, 27, 11, 7, 5), 0.8f, 0.35f, 141);
-            p.D(r, Shade(s.rock, 0.92f), 1, 3);
-            if (!winter) {
-                Shape cap{[=](float x, float y) { return y - (23 + 1.5f * std::sin(x * 1.1f)); }, Box{0, 0, 36, 27}};
-                p.D(Intersect(Offset(r, 0.6f), cap), s.moss, 1, 1.2f);
-            } else {
-                p.Snow(r, 20, 3.5f);
-            }
-            break;
-        }
-        case 15: {  // standing stone
-            Shape st = Wobble(RoundRect(18, 22, 5.5f, 12, 4), 0.5f, 0.4f, 151);
-            p.D(st, Shade(s.rock, 0.95f), 1, 3);
-            p.D(Capsule(16, 17, 20, 21, 0.5f), Shade(s.rock, 0.65f), 0);
-            p.D(Capsule(17, 26, 19.5f, 24, 0.5f), Shade(s.rock, 0.65f), 0);
-            p.Snow(st, 10, 3);
-            p.D(Ellipse(18, 34, 8, 1.2f), s.grass, 0.6f);
-            break;
-        }
-        case 16: {  // tulips
-            for (int i = 0; i < 4; i++) {
-                float x = 9 + i * 6.0f, top = 21 + (i % 2) * 4.0f;
-                Stem(p, x, top, x + (i - 1.5f) * 0.5f, 34);
-                p.D(Ellipse(x + (i % 2 ? 2.0f : -2.0f), top + 6, 1.2f, 3, i % 2 ? 30.0f : -30.0f), p.s.grass, 0.6f);
-                p.D(Poly({x - 3, top - 2, x - 1.5f, top - 4.5f, x, top - 2, x + 1.5f, top - 4.5f, x + 3, top - 2, x + 2.5f,
-                          top + 2, x - 2.5f, top + 2}),
-                    i % 2 ? s.flowerA : Shade(s.flowerA, 1.15f), 0.8f, 1.2f);
-            }
-            break;
-        }
-        case 17: {  // daisies
-            Rng r(171);
-            for (int i = 0; i < 6; i++) {
-                float x = r.R(7, 29), y = r.R(22, 31);
-                Stem(p, x, y, x, 34);
-                FlowerHead(p, x, y, 3.2f, winter ? Rgb(230, 240, 255) : Rgb(250, 250, 250), Rgb(255, 200, 40), 6);
-            }
-            break;
-        }
-        case 18: {  // sunflower (winter: a snowman, autumn: a tall aster)
-            if (winter) {
-                p.D(Circle(18, 28, 6.5f), Rgb(246, 250, 255), 1, 2);
-                p.D(Circle(18, 18.5f, 5), Rgb(246, 250, 255), 1, 2);
-                p.D(RoundRect(18, 12.5f, 4, 1, 0.5f), Rgb(40, 40, 60), 1);
-                p.D(RoundRect(18, 9.5f, 2.6f, 3, 0.5f), Rgb(40, 40, 60), 1);
-                p.D(Poly({18, 18.5f, 23, 19.5f, 18, 20}), Rgb(255, 140, 40), 0.5f);
-                p.D(Circle(16.3f, 17.3f, 0.8f), kInk, 0);
-                p.D(Circle(19.7f, 17.3f, 0.8f), kInk, 0);
-                p.D(RoundRect(18, 23, 5, 1.3f, 0.6f), s.flowerA, 0.8f);
-                p.D(Capsule(12, 25, 7, 21, 0.6f), s.trunk, 0);
-                p.D(Capsule(24, 25, 29, 21, 0.6f), s.trunk, 0);
-                break;
-            }
-            Stem(p, 18, 10, 18, 34);
-            p.D(Ellipse(14.5f, 24, 3.5f, 1.6f, -30), p.s.grass, 0.8f);
-            p.D(Ellipse(21.5f, 20, 3.5f, 1.6f, 30), p.s.grass, 0.8f);
-            FlowerHead(p, 18, 9, 7.5f, autumn ? s.flowerB : Rgb(255, 210, 40), Rgb(130, 80, 40), 10);
-            break;
-        }
-        case 19: {  // bluebells
-            for (int i = 0; i < 3; i++) {
-                float x = 10 + i * 8.0f;
-                p.D(Capsule(x, 34, x + 1, 18 + i % 2 * 3, 0.6f), p.s.grass, 0);
-                for (int k = 0; k < 3; k++) {
-                    float bx = x + 2 + k * 0.3f, byy = 20 + i % 2 * 3 + k * 4.0f;
-                    p.D(Poly({bx - 1.8f, byy - 1.5f, bx + 1.8f, byy - 1.5f, bx + 2.4f, byy + 1.8f, bx - 2.4f, byy + 1.8f}),
-                        s.flowerC, 0.8f, 1);
-                }
-            }
-            break;
-        }
-        case 20: {  // flower patch
-            p.D(Ellipse(18, 31, 14, 4), p.s.grass, 1, 1.5f);
-            Rng r(201);
-            const Col cs[3] = {s.flowerA, s.flowerB, s.flowerC};
-            for (int i = 0; i < 8; i++) {
-                float x = r.R(7, 29), y = r.R(26, 32);
-                FlowerHead(p, x, y, 2.3f, cs[i % 3], Rgb(255, 250, 200));
-            }
-            p.Snow(Ellipse(18, 31, 14, 4), 27, 1.5f);
-            break;
-        }
-        case 21: {  // stump
-            Shape side = RoundRect(18, 28, 9, 6, 2);
-            p.D(side, s.trunk, 1, 2.5f);
-            p.D(Ellipse(18, 22.5f, 9, 3.5f), Shade(s.trunk, 1.35f), 1);
-            p.D(Ellipse(18, 22.5f, 5, 1.8f), Shade(s.trunk, 1.15f), 0.6f);
-            p.D(Ellipse(9, 33, 3, 1.3f), s.trunk, 1);
-            p.D(Ellipse(27, 33, 3, 1.3f), s.trunk, 1);
-            if (winter) p.D(Ellipse(18, 21.5f, 9.5f, 3.5f), Rgb(246, 250, 255), 1, 1);
-            if (autumn) p.D(Ellipse(21, 22, 2.5f, 1.2f, 25), s.leafB, 0.6f);
-            break;
-        }
-        case 22: {  // log
-            Shape lg = RoundRect(17, 28, 13, 4.5f, 4);
-            p.D(lg, s.trunk, 1, 2);
-            p.D(Ellipse(29, 28, 2.6f, 4.5f), Shade(s.trunk, 1.35f), 1);
-            p.D(Ellipse(29, 28, 1.2f, 2.2f), Shade(s.trunk, 1.1f), 0.5f);
-            p.D(Capsule(9, 27, 20, 27, 0.45f), Shade(s.trunk, 0.7f), 0);
-            p.Snow(lg, 23.5f, 2);
-            if (!winter) p.D(Ellipse(12, 23.5f, 3, 1.5f), autumn ? s.leafA : s.moss, 0.7f);
-            break;
-        }
-        case 23: {  // toadstools
-            const float xs[2] = {13, 24}, hs[2] = {1.0f, 0.75f};
-            for (int i = 0; i < 2; i++) {
-                float x = xs[i], k = hs[i], base = 34;
-                p.D(RoundRect(x, base - 5 * k, 2.2f * k, 5 * k, 1.5f), Rgb(250, 244, 230), 1);
-                Shape cap = Intersect(Ellipse(x, base - 9 * k, 7 * k, 6 * k), Above(base - 8.5f * k));
-                p.D(cap, winter ? Rgb(200, 60, 70) : Rgb(230, 50, 50), 1, 2);
-                p.D(Circle(x - 2.5f * k, base - 12 * k, 1.2f * k), Col{1, 1, 1, 1}, 0);
-                p.D(Circle(x + 2 * k, base - 10.5f * k, 1.0f * k), Col{1, 1, 1, 1}, 0);
-                p.D(Circle(x + 0.5f, base - 13.5f * k, 0.9f * k), Col{1, 1, 1, 1}, 0);
-                p.Snow(cap, base - 15 * k, 2, i);
-            }
-            break;
-        }
-        case 24: {  // reeds
-            for (int i = 0; i < 5; i++) {
-                float x = 9 + i * 4.5f, top = 8 + (i % 3) * 4.0f;
-                p.D(Capsule(x, 34, x + (i - 2) * 0.8f, top, 0.7f), winter ? Rgb(150, 170, 150) : p.s.grass, 0.6f);
-                if (i % 2 == 0) p.D(RoundRect(x + (i - 2) * 0.6f, top + 5, 1.6f, 3.5f, 1.5f), Rgb(130, 80, 40), 1);
-            }
-            p.D(Ellipse(18, 34, 12, 1.5f), Rgb(90, 150, 210), 0.6f);
-            break;
-        }
-        case 25: {  // fern
-            Col c = winter ? Rgb(90, 140, 120) : (autumn ? Rgb(200, 130, 40) : Rgb(60, 160, 70));
-            for (int f = -2; f <= 2; f++) {
-                float ang = f * 28.0f;
-                float ex = 18 + std::sin(Rad(ang)) * 15, ey = 34 - std::cos(Rad(ang)) * 15;
-                p.D(Capsule(18, 34, ex, ey, 0.6f), Shade(c, 0.7f), 0);
-                for (int k = 1; k <= 5; k++) {
-                    float t = k / 6.0f, lx = 18 + (ex - 18) * t, ly = 34 + (ey - 34) * t;
-                    float sz = 3.2f * (1 - t * 0.6f);
-                    p.D(Ellipse(lx, ly, sz, 1.2f, ang + 70), c, 0.6f);
-                    p.D(Ellipse(lx, ly, sz, 1.2f, ang - 70), c, 0.6f);
-                }
-            }
-            break;
-        }
-        case 26: {  // tall grass
-            Col c = winter ? Rgb(170, 190, 180) : (autumn ? Rgb(210, 170, 80) : Rgb(100, 190, 70));
-            for (int i = 0; i < 7; i++) {
-                float x = 8 + i * 3.3f, lean = (i - 3) * 1.6f;
-                Shape blade = Poly({x - 1.2f, 34, x + 1.2f, 34, x + lean, 14.0f + (i % 3) * 4});
-                p.D(blade, i % 2 ? c : Shade(c, 0.85f), 0.7f);
-            }
-            break;
-        }
-        case 27: {  // fence
-            Col wood = Rgb(200, 150, 90);
-            p.D(RoundRect(18, 22, 15, 1.5f, 0.6f), wood, 1);
-            p.D(RoundRect(18, 28, 15, 1.5f, 0.6f), wood, 1);
-            for (int i = 0; i < 3; i++) {
-                float x = 6 + i * 12.0f;
-                Shape post = Poly({x - 2, 34, x - 2, 18, x, 15.5f, x + 2, 18, x + 2, 34});
-                p.D(post, wood, 1, 1.2f);
-                p.Snow(post, 15.5f, 2, i);
-            }
-            break;
-        }
-        case 28: {  // birdhouse on a post
-            p.D(RoundRect(18, 27, 1.5f, 7.5f, 0.5f), Rgb(160, 110, 70), 1);
-            p.D(RoundRect(18, 15, 6, 6, 1), autumn ? Rgb(230, 160, 60) : Rgb(250, 220, 120), 1, 2);
-            Shape roof = Poly({10, 11, 18, 4, 26, 11, 24, 12, 18, 7, 12, 12});
-            p.D(roof, s.flag, 1, 1.2f);
-            p.D(Circle(18, 15, 2), kInk, 0);
-            p.D(Capsule(18, 19, 18, 19.5f, 0.6f), Rgb(160, 110, 70), 0);
-            p.Snow(roof, 4, 2.5f);
-            break;
+void RoundOak(Painter& p, const Season& s) {
+    Trunk(p, 18, 20, 34, 3);
+    if (p.winter) {  // bare branches, snow on top
+        p.D(Capsule(18, 22, 10, 12, 1.2f), s.trunk, 1);
+        p.D(Capsule(18, 20, 26, 10, 1.2f), s.trunk, 1);
+        p.D(Capsule(18, 18, 17, 6, 1.2f), s.trunk, 1);
+        p.D(Capsule(11, 13, 7, 10, 0.8f), s.trunk, 0.8f);
+        p.D(Capsule(25, 11, 30, 8, 0.8f), s.trunk, 0.8f);
+        p.D(Ellipse(10, 11.5f, 2.5f, 1.2f), Rgb(246, 250, 255), 0.8f);
+        p.D(Ellipse(26, 9.5f, 2.5f, 1.2f), Rgb(246, 250, 255), 0.8f);
+        p.D(Ellipse(17, 5.5f, 2.2f, 1.1f), Rgb(246, 250, 255), 0.8f);
+        return;
+    }
+    Shape fol = Foliage(18, 13, 15, 11.5f, 11);
+    p.D(fol, s.leafA, 1, 3);
+    LeafMarks(p, fol, Shade(s.leafA, 0.8f), 12, 14);
+}
+
+void TallPine(Painter& p, const Season& s) {
+    p.D(RoundRect(18, 31, 2.2f, 3.5f, 0.5f), s.trunk, 1);
+    for (int i = 0; i < 3; i++) {
+        float top = 2 + i * 8.0f, bot = 15 + i * 8.0f, hw = 7 + i * 3.5f;
+        Shape tier = Poly({18, top, 18 + hw, bot, 18 - hw, bot});
+        p.D(tier, p.winter ? s.leafB : (p.autumn ? Rgb(60, 120, 70) : s.leafB), 1, 2.5f);
+        p.Snow(tier, top, 4 + i, i);
+    }
+}
+
+void Birch(Painter& p, const Season& s) {
+    p.D(Poly({16.5f, 34, 17, 10, 19.5f, 10, 20.5f, 34}), Rgb(245, 240, 230), 1);
+    for (int i = 0; i < 5; i++) p.D(Capsule(17.5f, 14 + i * 4.5f, 19.2f, 14.5f + i * 4.5f, 0.5f), kInk, 0);
+    Shape fol = Union(Foliage(14, 11, 8, 8, 21), Foliage(23, 13, 8, 8, 22));
+    if (p.winter) {
+        p.D(Capsule(18, 14, 11, 6, 0.8f), Rgb(245, 240, 230), 0.8f);
+        p.D(Capsule(19, 12, 26, 5, 0.8f), Rgb(245, 240, 230), 0.8f);
+        p.D(Ellipse(11.5f, 5.5f, 2, 1), Rgb(246, 250, 255), 0.6f);
+        p.D(Ellipse(25.5f, 4.5f, 2, 1), Rgb(246, 250, 255), 0.6f);
+    } else {
+        p.D(fol, s.leafC, 1, 2.5f);
+        LeafMarks(p, fol, Shade(s.leafC, 0.8f), 23, 10);
+    }
+}
+
+void FruitTree(Painter& p, const Season& s) {
+    Trunk(p, 18, 22, 34, 2.6f);
+    Shape fol = Foliage(18, 14, 13, 11, 31);
+    p.D(fol, p.winter ? Rgb(230, 240, 250) : s.leafA, 1, 3);
+    Rng r(33);
+    for (int i = 0; i < 7; i++) {
+        float x = r.R(8, 28), y = r.R(7, 21);
+        if (fol.d(x, y) > -2.5f) continue;
+        p.D(Circle(x, y, 1.7f), p.winter ? s.berry : (p.autumn ? Rgb(250, 210, 60) : Rgb(235, 50, 50)), 0.7f);
+        p.cv.Blend((int)x - 1, (int)y - 1, Col{1, 1, 1, 1}, 0.8f);
+    }
+}
+
+void Poplar(Painter& p, const Season& s) {
+    p.D(RoundRect(18, 31, 1.8f, 3.5f, 0.5f), s.trunk, 1);
+    Shape fol = Ellipse(18, 16, 6.5f, 14);
+    p.D(Wobble(fol, 0.8f, 0.5f, 41), p.autumn ? Rgb(250, 200, 50) : s.leafB, 1, 2.5f);
+    LeafMarks(p, fol, Shade(p.autumn ? Rgb(250, 200, 50) : s.leafB, 0.8f), 42, 10);
+    p.Snow(fol, 2, 6);
+}
+
+void Sapling(Painter& p, const Season& s) {
+    p.D(Capsule(18, 22, 18, 34, 1), s.trunk, 0.8f);
+    Shape fol = Foliage(18, 20, 7, 6, 51);
+    p.D(fol, p.autumn ? Rgb(230, 80, 40) : s.leafC, 1, 2);
+    p.Snow(fol, 14, 3);
+    p.D(Capsule(14, 33, 22, 33, 0.8f), s.grass, 0.6f);
+}
+
+void TwinPines(Painter& p, const Season& s) {
+    for (int k = 0; k < 2; k++) {
+        float x = k ? 25 : 11, sc = k ? 0.8f : 1.0f, base = 34;
+        p.D(RoundRect(x, base - 2, 1.5f, 2, 0.3f), s.trunk, 0.8f);
+        for (int i = 0; i < 3; i++) {
+            float top = base - 30 * sc + i * 7 * sc, bot = top + 11 * sc, hw = (5 + i * 2.5f) * sc;
+            Shape tier = Poly({x, top, x + hw, bot, x - hw, bot});
+            p.D(tier, p.autumn ? Rgb(70, 130, 80) : s.leafB, 1, 2);
+            p.Snow(tier, top, 3, i + k);
         }
     }
+}
+
+void RoundBush(Painter& p, const Season& s) {
+    Shape b = Foliage(18, 26, 12, 8, 71);
+    p.D(b, s.leafA, 1, 3);
+    LeafMarks(p, b, Shade(s.leafA, 0.8f), 72, 8);
+    p.Snow(b, 18, 4);
+}
+
+void BerryBush(Painter& p, const Season& s) {
+    Shape b = Foliage(18, 27, 11, 7, 81);
+    p.D(b, s.leafB, 1, 3);
+    Rng r(82);
+    for (int i = 0; i < 9; i++) {
+        float x = r.R(9, 27), y = r.R(22, 32);
+        if (b.d(x, y) > -1.5f) continue;
+        p.D(Circle(x, y, 1.4f), s.berry, 0.6f);
+    }
+    p.Snow(b, 20, 3);
+}
+
+void Hedge(Painter& p, const Season& s) {
+    Shape h = RoundRect(18, 27, 16, 7, 4);
+    p.D(Wobble(h, 0.7f, 0.6f, 91), p.winter ? s.leafB : (p.autumn ? Rgb(200, 110, 40) : s.leafB), 1, 3);
+    LeafMarks(p, h, Shade(s.leafB, 0.75f), 92, 12);
+    p.Snow(h, 20, 3);
+}
+
+// Three small shrubs, the middle one larger
+void ThreeShrubs(Painter& p, const Season& s) {
+    const float xs[3] = {9, 27, 18}, ys[3] = {29, 29, 27}, rs[3] = {6, 6, 7.5f};
+    for (int i = 0; i < 3; i++) {
+        Shape b = Foliage(xs[i], ys[i], rs[i], rs[i] * 0.8f, 101 + i);
+        Col c = i == 2 ? s.leafA : s.leafC;
+        p.D(b, c, 1, 2);
+        p.Snow(b, ys[i] - rs[i] * 0.8f, 2, i);
+    }
+}
+
+void Boulder(Painter& p, const Season& s) {
+    Shape r = Wobble(Ellipse(18, 26, 13, 8.5f), 1.0f, 0.3f, 111);
+    p.D(r, s.rock, 1, 3.5f);
+    p.D(Capsule(12, 25, 15, 27, 0.5f), Shade(s.rock, 0.7f), 0);
+    p.Snow(r, 17.5f, 3);
+    if (p.autumn) p.D(Ellipse(22, 19.5f, 2.5f, 1.2f, 20), s.leafB, 0.6f);
+}
+
+void RockPile(Painter& p, const Season& s) {
+    const float xs[3] = {11, 25, 18}, ys[3] = {29, 29.5f, 25}, rx[3] = {7, 6.5f, 7}, ry[3] = {5, 4.5f, 5};
+    for (int i = 0; i < 3; i++) {
+        Shape r = Wobble(Ellipse(xs[i], ys[i], rx[i], ry[i]), 0.6f, 0.4f, 121 + i);
+        p.D(r, Shade(s.rock, 1 - i * 0.06f), 1, 2.5f);
+        p.Snow(r, ys[i] - ry[i], 2, i);
+    }
+}
+
+void SteppingStones(Painter& p, const Season& s) {
+    Rng r(131);
+    for (int i = 0; i < 5; i++) {
+        float x = 7 + i * 5.5f, y = 33 - (i % 2) * 3.0f - i * 0.6f;
+        Shape st = Ellipse(x, y, r.R(2.5f, 3.5f), r.R(1.5f, 2.2f));
+        p.D(st, Shade(s.rock, 1.05f), 1, 1.2f);
+        p.Snow(st, y - 2, 1, i);
+    }
+}
+
+void MossyRock(Painter& p, const Season& s) {
+    Shape r = Wobble(RoundRect(18, 27, 11, 7, 5), 0.8f, 0.35f, 141);
+    p.D(r, Shade(s.rock, 0.92f), 1, 3);
+    if (!p.winter) {
+        Shape cap{[=](float x, float y) { return y - (23 + 1.5f * std::sin(x * 1.1f)); }, Box{0, 0, 36, 27}};
+        p.D(Intersect(Offset(r, 0.6f), cap), s.moss, 1, 1.2f);
+    } else {
+        p.Snow(r, 20, 3.5f);
+    }
+}
+
+void StandingStone(Painter& p, const Season& s) {
+    Shape st = Wobble(RoundRect(18, 22, 5.5f, 12, 4), 0.5f, 0.4f, 151);
+    p.D(st, Shade(s.rock, 0.95f), 1, 3);
+    p.D(Capsule(16, 17, 20, 21, 0.5f), Shade(s.rock, 0.65f), 0);
+    p.D(Capsule(17, 26, 19.5f, 24, 0.5f), Shade(s.rock, 0.65f), 0);
+    p.Snow(st, 10, 3);
+    p.D(Ellipse(18, 34, 8, 1.2f), s.grass, 0.6f);
+}
+
+void Tulips(Painter& p, const Season& s) {
+    for (int i = 0; i < 4; i++) {
+        float x = 9 + i * 6.0f, top = 21 + (i % 2) * 4.0f;
+        Stem(p, x, top, x + (i - 1.5f) * 0.5f, 34);
+        p.D(Ellipse(x + (i % 2 ? 2.0f : -2.0f), top + 6, 1.2f, 3, i % 2 ? 30.0f : -30.0f), s.grass, 0.6f);
+        p.D(Poly({x - 3, top - 2, x - 1.5f, top - 4.5f, x, top - 2, x + 1.5f, top - 4.5f, x + 3, top - 2, x + 2.5f,
+                  top + 2, x - 2.5f, top + 2}),
+            i % 2 ? s.flowerA : Shade(s.flowerA, 1.15f), 0.8f, 1.2f);
+    }
+}
+
+void Daisies(Painter& p, const Season&) {
+    Rng r(171);
+    for (int i = 0; i < 6; i++) {
+        float x = r.R(7, 29), y = r.R(22, 31);
+        Stem(p, x, y, x, 34);
+        FlowerHead(p, x, y, 3.2f, p.winter ? Rgb(230, 240, 255) : Rgb(250, 250, 250), Rgb(255, 200, 40), 6);
+    }
+}
+
+// Sunflower (winter: a snowman, autumn: a tall aster)
+void Sunflower(Painter& p, const Season& s) {
+    if (p.winter) {
+        p.D(Circle(18, 28, 6.5f), Rgb(246, 250, 255), 1, 2);
+        p.D(Circle(18, 18.5f, 5), Rgb(246, 250, 255), 1, 2);
+        p.D(RoundRect(18, 12.5f, 4, 1, 0.5f), Rgb(40, 40, 60), 1);
+        p.D(RoundRect(18, 9.5f, 2.6f, 3, 0.5f), Rgb(40, 40, 60), 1);
+        p.D(Poly({18, 18.5f, 23, 19.5f, 18, 20}), Rgb(255, 140, 40), 0.5f);
+        p.D(Circle(16.3f, 17.3f, 0.8f), kInk, 0);
+        p.D(Circle(19.7f, 17.3f, 0.8f), kInk, 0);
+        p.D(RoundRect(18, 23, 5, 1.3f, 0.6f), s.flowerA, 0.8f);
+        p.D(Capsule(12, 25, 7, 21, 0.6f), s.trunk, 0);
+        p.D(Capsule(24, 25, 29, 21, 0.6f), s.trunk, 0);
+        return;
+    }
+    Stem(p, 18, 10, 18, 34);
+    p.D(Ellipse(14.5f, 24, 3.5f, 1.6f, -30), s.grass, 0.8f);
+    p.D(Ellipse(21.5f, 20, 3.5f, 1.6f, 30), s.grass, 0.8f);
+    FlowerHead(p, 18, 9, 7.5f, p.autumn ? s.flowerB : Rgb(255, 210, 40), Rgb(130, 80, 40), 10);
+}
+
+void Bluebells(Painter& p, const Season& s) {
+    for (int i = 0; i < 3; i++) {
+        float x = 10 + i * 8.0f;
+        p.D(Capsule(x, 34, x + 1, 18 + i % 2 * 3, 0.6f), s.grass, 0);
+        for (int k = 0; k < 3; k++) {
+            float bx = x + 2 + k * 0.3f, byy = 20 + i % 2 * 3 + k * 4.0f;
+            p.D(Poly({bx - 1.8f, byy - 1.5f, bx + 1.8f, byy - 1.5f, bx + 2.4f, byy + 1.8f, bx - 2.4f, byy + 1.8f}),
+                s.flowerC, 0.8f, 1);
+        }
+    }
+}
+
+void FlowerPatch(Painter& p, const Season& s) {
+    p.D(Ellipse(18, 31, 14, 4), s.grass, 1, 1.5f);
+    Rng r(201);
+    const Col cs[3] = {s.flowerA, s.flowerB, s.flowerC};
+    for (int i = 0; i < 8; i++) {
+        float x = r.R(7, 29), y = r.R(26, 32);
+        FlowerHead(p, x, y, 2.3f, cs[i % 3], Rgb(255, 250, 200));
+    }
+    p.Snow(Ellipse(18, 31, 14, 4), 27, 1.5f);
+}
+
+void Stump(Painter& p, const Season& s) {
+    Shape side = RoundRect(18, 28, 9, 6, 2);
+    p.D(side, s.trunk, 1, 2.5f);
+    p.D(Ellipse(18, 22.5f, 9, 3.5f), Shade(s.trunk, 1.35f), 1);
+    p.D(Ellipse(18, 22.5f, 5, 1.8f), Shade(s.trunk, 1.15f), 0.6f);
+    p.D(Ellipse(9, 33, 3, 1.3f), s.trunk, 1);
+    p.D(Ellipse(27, 33, 3, 1.3f), s.trunk, 1);
+    if (p.winter) p.D(Ellipse(18, 21.5f, 9.5f, 3.5f), Rgb(246, 250, 255), 1, 1);
+    if (p.autumn) p.D(Ellipse(21, 22, 2.5f, 1.2f, 25), s.leafB, 0.6f);
+}
+
+void Log(Painter& p, const Season& s) {
+    Shape lg = RoundRect(17, 28, 13, 4.5f, 4);
+    p.D(lg, s.trunk, 1, 2);
+    p.D(Ellipse(29, 28, 2.6f, 4.5f), Shade(s.trunk, 1.35f), 1);
+    p.D(Ellipse(29, 28, 1.2f, 2.2f), Shade(s.trunk, 1.1f), 0.5f);
+    p.D(Capsule(9, 27, 20, 27, 0.45f), Shade(s.trunk, 0.7f), 0);
+    p.Snow(lg, 23.5f, 2);
+    if (!p.winter) p.D(Ellipse(12, 23.5f, 3, 1.5f), p.autumn ? s.leafA : s.moss, 0.7f);
+}
+
+void Toadstools(Painter& p, const Season&) {
+    const float xs[2] = {13, 24}, hs[2] = {1.0f, 0.75f};
+    for (int i = 0; i < 2; i++) {
+        float x = xs[i], k = hs[i], base = 34;
+        p.D(RoundRect(x, base - 5 * k, 2.2f * k, 5 * k, 1.5f), Rgb(250, 244, 230), 1);
+        Shape cap = Intersect(Ellipse(x, base - 9 * k, 7 * k, 6 * k), Above(base - 8.5f * k));
+        p.D(cap, p.winter ? Rgb(200, 60, 70) : Rgb(230, 50, 50), 1, 2);
+        p.D(Circle(x - 2.5f * k, base - 12 * k, 1.2f * k), Col{1, 1, 1, 1}, 0);
+        p.D(Circle(x + 2 * k, base - 10.5f * k, 1.0f * k), Col{1, 1, 1, 1}, 0);
+        p.D(Circle(x + 0.5f, base - 13.5f * k, 0.9f * k), Col{1, 1, 1, 1}, 0);
+        p.Snow(cap, base - 15 * k, 2, i);
+    }
+}
+
+void Reeds(Painter& p, const Season& s) {
+    for (int i = 0; i < 5; i++) {
+        float x = 9 + i * 4.5f, top = 8 + (i % 3) * 4.0f;
+        p.D(Capsule(x, 34, x + (i - 2) * 0.8f, top, 0.7f), p.winter ? Rgb(150, 170, 150) : s.grass, 0.6f);
+        if (i % 2 == 0) p.D(RoundRect(x + (i - 2) * 0.6f, top + 5, 1.6f, 3.5f, 1.5f), Rgb(130, 80, 40), 1);
+    }
+    p.D(Ellipse(18, 34, 12, 1.5f), Rgb(90, 150, 210), 0.6f);
+}
+
+void Fern(Painter& p, const Season&) {
+    Col c = p.winter ? Rgb(90, 140, 120) : (p.autumn ? Rgb(200, 130, 40) : Rgb(60, 160, 70));
+    for (int f = -2; f <= 2; f++) {
+        float ang = f * 28.0f;
+        float ex = 18 + std::sin(Rad(ang)) * 15, ey = 34 - std::cos(Rad(ang)) * 15;
+        p.D(Capsule(18, 34, ex, ey, 0.6f), Shade(c, 0.7f), 0);
+        for (int k = 1; k <= 5; k++) {
+            float t = k / 6.0f, lx = 18 + (ex - 18) * t, ly = 34 + (ey - 34) * t;
+            float sz = 3.2f * (1 - t * 0.6f);
+            p.D(Ellipse(lx, ly, sz, 1.2f, ang + 70), c, 0.6f);
+            p.D(Ellipse(lx, ly, sz, 1.2f, ang - 70), c, 0.6f);
+        }
+    }
+}
+
+void TallGrass(Painter& p, const Season&) {
+    Col c = p.winter ? Rgb(170, 190, 180) : (p.autumn ? Rgb(210, 170, 80) : Rgb(100, 190, 70));
+    for (int i = 0; i < 7; i++) {
+        float x = 8 + i * 3.3f, lean = (i - 3) * 1.6f;
+        Shape blade = Poly({x - 1.2f, 34, x + 1.2f, 34, x + lean, 14.0f + (i % 3) * 4});
+        p.D(blade, i % 2 ? c : Shade(c, 0.85f), 0.7f);
+    }
+}
+
+void Fence(Painter& p, const Season&) {
+    Col wood = Rgb(200, 150, 90);
+    p.D(RoundRect(18, 22, 15, 1.5f, 0.6f), wood, 1);
+    p.D(RoundRect(18, 28, 15, 1.5f, 0.6f), wood, 1);
+    for (int i = 0; i < 3; i++) {
+        float x = 6 + i * 12.0f;
+        Shape post = Poly({x - 2, 34, x - 2, 18, x, 15.5f, x + 2, 18, x + 2, 34});
+        p.D(post, wood, 1, 1.2f);
+        p.Snow(post, 15.5f, 2, i);
+    }
+}
+
+// Birdhouse on a post
+void Birdhouse(Painter& p, const Season& s) {
+    p.D(RoundRect(18, 27, 1.5f, 7.5f, 0.5f), Rgb(160, 110, 70), 1);
+    p.D(RoundRect(18, 15, 6, 6, 1), p.autumn ? Rgb(230, 160, 60) : Rgb(250, 220, 120), 1, 2);
+    Shape roof = Poly({10, 11, 18, 4, 26, 11, 24, 12, 18, 7, 12, 12});
+    p.D(roof, s.flag, 1, 1.2f);
+    p.D(Circle(18, 15, 2), kInk, 0);
+    p.D(Capsule(18, 19, 18, 19.5f, 0.6f), Rgb(160, 110, 70), 0);
+    p.Snow(roof, 4, 2.5f);
+}
+
+// The 29 scenery pieces in frame order (scenery codes 21 .. 49).
+using PiecePainter = void (*)(Painter&, const Season&);
+const PiecePainter kSceneryPieces[29] = {
+    RoundOak,
+    TallPine,
+    Birch,
+    FruitTree,
+    Poplar,
+    Sapling,
+    TwinPines,
+    RoundBush,
+    BerryBush,
+    Hedge,
+    ThreeShrubs,
+    Boulder,
+    RockPile,
+    SteppingStones,
+    MossyRock,
+    StandingStone,
+    Tulips,
+    Daisies,
+    Sunflower,
+    Bluebells,
+    FlowerPatch,
+    Stump,
+    Log,
+    Toadstools,
+    Reeds,
+    Fern,
+    TallGrass,
+    Fence,
+    Birdhouse,
+};
+
+Canvas Scenery(const Season& s, int piece) {
+    Painter p(s);
+    kSceneryPieces[piece](p, s);
     return p.cv;
 }
 
