@@ -110,8 +110,10 @@ int main(int argc, char** argv) {
         ++frames;
         next += period;
         double delay = next - glfwGetTime();
-        if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-        else next = glfwGetTime();
+        if (delay > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+        else
+            next = glfwGetTime();
         glfwPollEvents();
     }
     double elapsed = glfwGetTime() - start;

@@ -49,8 +49,8 @@ struct Scene {
         for (int i = 0; i < kQuads; ++i) {
             if ((i & 63) == 0) gfx->SetColor((float)(i & 255), 200, 255);
             int frame = i & 1023;
-            gfx->DrawSurface2(sheet, (float)(i * 7 % 632), (float)(i * 13 % 472), (frame & 31) * 8, (frame >> 5) * 8,
-                              8, 8);
+            gfx->DrawSurface2(sheet, (float)(i * 7 % 632), (float)(i * 13 % 472), (frame & 31) * 8, (frame >> 5) * 8, 8,
+                              8);
         }
         gfx->EndRender();
     }

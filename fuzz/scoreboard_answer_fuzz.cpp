@@ -49,9 +49,7 @@ struct StandInSocket : c_Socket {
     void p_Close() override { m_state = 0; }
 };
 
-int RowsRead(int levels) {
-    return levels < ZUMP_SCORE_ROWS ? levels : ZUMP_SCORE_ROWS - 1;
-}
+int RowsRead(int levels) { return levels < ZUMP_SCORE_ROWS ? levels : ZUMP_SCORE_ROWS - 1; }
 
 void MarkTables(int rows) {
     for (int g = 1; g <= rows + 1 && g < ZUMP_SCORE_ROWS; ++g) {

@@ -32,16 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(s.userId.size() == scoremsg::kUserIdDigits && s.userId.find_first_not_of("0123456789") == std::string::npos);
     Check(s.name.size() == scoremsg::kNameLength);
     for (char c : s.name) Check(c >= scoremsg::kFirstUnit && c < scoremsg::kLastUnit);
-    for (const scoremsg::CourseBest& c : s.courses) Check(c.best >= scoremsg::kMinTotal && c.best <= scoremsg::kMaxTotal);
+    for (const scoremsg::CourseBest& c : s.courses)
+        Check(c.best >= scoremsg::kMinTotal && c.best <= scoremsg::kMaxTotal);
 
-    std::u16string message = scoremsg::BuildMessage(std::u16string(s.userId.begin(), s.userId.end()),
-                                                    std::u16string(s.name.begin(), s.name.end()),
-                                                    scoremsg::kGolfGameNumber, s.version, 0, s.courses,
-                                                    scoremsg::kCourses);
+    std::u16string message = scoremsg::BuildMessage(
+        std::u16string(s.userId.begin(), s.userId.end()), std::u16string(s.name.begin(), s.name.end()),
+        scoremsg::kGolfGameNumber, s.version, 0, s.courses, scoremsg::kCourses);
     std::u16string sent = scoremsg::Escape(scoremsg::Scramble(Table(), message));
     scoremsg::Submission again;
-    scoremsg::Decoded read = scoremsg::DecodeSubmission(std::string(sent.begin(), sent.end()), Table(),
-                                                        scoremsg::kGolfGameNumber, &again);
+    scoremsg::Decoded read =
+        scoremsg::DecodeSubmission(std::string(sent.begin(), sent.end()), Table(), scoremsg::kGolfGameNumber, &again);
     // The game's own text may read two ways; it never reads as something else.
     Check(read != scoremsg::Decoded::Malformed);
     if (read == scoremsg::Decoded::Ok) {

@@ -82,9 +82,9 @@ bb_startup_Options bb_startup_Parse(int argc, const char* const* argv, const cha
         out.scoreServer = server;
     } else if (envServer && *envServer) {
         if (!bb_startup_ValidServer(envServer))
-            return UsageError(std::string(kProgram) + ": bad score server in BRAMBLEWICK_SCORE_SERVER '" +
-                                  envServer + kServerForm,
-                              false);
+            return UsageError(
+                std::string(kProgram) + ": bad score server in BRAMBLEWICK_SCORE_SERVER '" + envServer + kServerForm,
+                false);
         out.scoreServer = envServer;
     }
     return out;
@@ -118,17 +118,17 @@ int bb_startup_Prepare(int argc, const char* const* argv, std::string* server) {
     const char* env = std::getenv("BRAMBLEWICK_SCORE_SERVER");
     bb_startup_Options options = bb_startup_Parse(argc, argv, env);
     switch (options.action) {
-        case bb_startup_Options::HELP:
-            std::fputs(bb_startup_Usage().c_str(), stdout);
-            return 0;
-        case bb_startup_Options::VERSION:
-            std::fputs(bb_startup_Version().c_str(), stdout);
-            return 0;
-        case bb_startup_Options::USAGE_ERROR:
-            std::fprintf(stderr, "%s\n%s", options.error.c_str(), options.showUsage ? bb_startup_Usage().c_str() : "");
-            return 2;
-        case bb_startup_Options::RUN:
-            break;
+    case bb_startup_Options::HELP:
+        std::fputs(bb_startup_Usage().c_str(), stdout);
+        return 0;
+    case bb_startup_Options::VERSION:
+        std::fputs(bb_startup_Version().c_str(), stdout);
+        return 0;
+    case bb_startup_Options::USAGE_ERROR:
+        std::fprintf(stderr, "%s\n%s", options.error.c_str(), options.showUsage ? bb_startup_Usage().c_str() : "");
+        return 2;
+    case bb_startup_Options::RUN:
+        break;
     }
     // Without its data the game would open a blank window; say where it looked.
     std::string data = bb_startup_DataFolder();

@@ -76,8 +76,10 @@ int Visible(const Image& img, const Rect& r) {
     bool opaque = img.channels == 1 || img.channels == 3;
     for (int y = r.y; y < r.y + r.h; y++)
         for (int x = r.x; x < r.x + r.w; x++) {
-            if (opaque) n += std::memcmp(img.At(x, y), img.At(r.x, r.y), img.channels) != 0;
-            else n += img.Alpha(x, y) > 24;
+            if (opaque)
+                n += std::memcmp(img.At(x, y), img.At(r.x, r.y), img.channels) != 0;
+            else
+                n += img.Alpha(x, y) > 24;
         }
     return n;
 }
@@ -191,8 +193,10 @@ TEST(Assets, GameFontGlyphsSitInTheirAdvanceAndShareOneBaseline) {
         for (int y = 0; y < 64; y++)
             for (int x = 0; x < 64; x++)
                 if (img.Alpha(frames[f].x + x, frames[f].y + y) > 24) {
-                    x0 = std::min(x0, x); x1 = std::max(x1, x);
-                    y0 = std::min(y0, y); y1 = std::max(y1, y);
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
                 }
     };
     for (int c = 33; c <= 126; c++) {
@@ -286,7 +290,8 @@ TEST(Assets, EffectsAreShortUnclippedIntegerPcmWithFmtFirst) {
         EXPECT_TRUE(channels == 1 || channels == 2);
         EXPECT_EQ(bits, 16);
         size_t pos = 20 + Le32(&b[16]);
-        while (pos + 8 <= b.size() && std::string(b.begin() + pos, b.begin() + pos + 4) != "data") pos += 8 + Le32(&b[pos + 4]);
+        while (pos + 8 <= b.size() && std::string(b.begin() + pos, b.begin() + pos + 4) != "data")
+            pos += 8 + Le32(&b[pos + 4]);
         ASSERT_LE(pos + 8, b.size()) << "no data chunk";
         size_t bytes = Le32(&b[pos + 4]);
         ASSERT_LE(pos + 8 + bytes, b.size());

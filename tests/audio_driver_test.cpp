@@ -17,7 +17,7 @@ protected:
     static void SetUpTestSuite() {
         setenv("ALSOFT_DRIVERS", "null", 1);
         static FileHost host;
-        shortWav = WriteFile("short.wav", Wav(1, 16, 22050, 441));     // 20 ms
+        shortWav = WriteFile("short.wav", Wav(1, 16, 22050, 441));      // 20 ms
         longWav = WriteFile("long.wav", Wav(2, 16, 44100, 44100 * 5));  // 5 s
         otherWav = WriteFile("other.wav", Wav(1, 8, 11025, 11025 * 5, 660.0));
     }

@@ -6,9 +6,9 @@
 #include <AL/alc.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,8 +90,8 @@ inline Bytes Tone(int channels, int bits, int hertz, int frames, double freq = 4
 
 // A plain playable WAVE file.
 inline Bytes Wav(int channels, int bits, int hertz, int frames, double freq = 440.0) {
-    return Riff({Chunk("fmt ", FmtBody(1, channels, hertz, bits)),
-                 Chunk("data", Tone(channels, bits, hertz, frames, freq))});
+    return Riff(
+        {Chunk("fmt ", FmtBody(1, channels, hertz, bits)), Chunk("data", Tone(channels, bits, hertz, frames, freq))});
 }
 
 // A seekable stream holding the bytes, positioned at the start.
@@ -157,8 +157,7 @@ inline std::string CaptureMixToFile(const char* name) {
     std::string mixPath = TempPath(std::string(name) + ".wav");
     std::string conf = TempPath(std::string(name) + "-alsoft.conf");
     FILE* f = std::fopen(conf.c_str(), "w");
-    std::fprintf(f, "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n[wave]\nfile=%s\n",
-                 mixPath.c_str());
+    std::fprintf(f, "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n[wave]\nfile=%s\n", mixPath.c_str());
     std::fclose(f);
     unsetenv("ALSOFT_DRIVERS");
     setenv("ALSOFT_CONF", conf.c_str(), 1);

@@ -97,9 +97,7 @@ protected:
 };
 
 TEST_F(Course, EachHoleIsSeededFromCourseAndHole) {
-    const struct {
-        int course, hole, seed;
-    } cases[] = {{1, 1, 1235}, {1, 9, 1243}, {9, 1, 11107}, {9, 9, 11115}};
+    const struct { int course, hole, seed; } cases[] = {{1, 1, 1235}, {1, 9, 1243}, {9, 1, 11107}, {9, 9, 11115}};
     for (const auto& c : cases) {
         EXPECT_EQ(bb_world_HoleSeed(c.course, c.hole), c.seed);
         bb_zump_SeedRnd(c.seed);
@@ -253,7 +251,8 @@ TEST_F(Course, ReportShowsTheHoleAsText) {
     EXPECT_EQ(lines[2], expected);
     const char kinds[] = {'1', '2', '2'};
     for (int c = 0; c < 3; ++c) {
-        std::snprintf(expected, sizeof expected, "creature %d %d %c", bb_world_CreatureX[c], bb_world_CreatureY[c], kinds[c]);
+        std::snprintf(expected, sizeof expected, "creature %d %d %c", bb_world_CreatureX[c], bb_world_CreatureY[c],
+                      kinds[c]);
         EXPECT_EQ(lines[3 + c], expected);
     }
     const std::string codes = ".#,o";

@@ -35,7 +35,7 @@ TEST_F(CourseParts, PutAndIsTouchOnlyTheInnerCells) {
     const struct {
         int x, y;
         bool inside;
-    } cells[] = {{2, 2, true}, {509, 509, true}, {2, 509, true}, {1, 100, false}, {100, 1, false},
+    } cells[] = {{2, 2, true},      {509, 509, true},  {2, 509, true}, {1, 100, false},  {100, 1, false},
                  {510, 100, false}, {100, 510, false}, {-1, 5, false}, {600, 600, false}};
     for (const auto& c : cells) {
         bb_world_Put(c.x, c.y, 7, 5);
@@ -57,8 +57,8 @@ TEST_F(CourseParts, DiscLeavesCellsAtExactlyItsReachUnpainted) {
     const struct {
         int x, y;
         bool painted;
-    } cells[] = {{100, 100, true}, {104, 100, true}, {105, 100, false}, {100, 95, false},
-                 {103, 103, true}, {103, 104, false}, {96, 97, false}, {97, 96, false}};
+    } cells[] = {{100, 100, true}, {104, 100, true},  {105, 100, false}, {100, 95, false},
+                 {103, 103, true}, {103, 104, false}, {96, 97, false},   {97, 96, false}};
     for (const auto& c : cells) EXPECT_EQ(Layer(c.x, c.y, 0), c.painted ? 3.0f : 0.0f) << c.x << "," << c.y;
 }
 
@@ -89,12 +89,12 @@ TEST_F(CourseParts, DiscIsClippedToTheInnerCells) {
 TEST_F(CourseParts, CreatureZonesNarrowAfterManyTries) {
     // The ball at (250, 250); the only fairway lies in one ring round it.
     const struct {
-        int near, far;     // fairway at dx = near..far, dy = -5..5
-        int minTries;      // the zone that had to be dropped first
+        int near, far;  // fairway at dx = near..far, dy = -5..5
+        int minTries;   // the zone that had to be dropped first
     } rings[] = {
-        {30, 40, 1},       // outside every zone
-        {16, 26, 1001},    // inside the 30-cell zone only
-        {6, 14, 2501},     // inside the 15-cell zone
+        {30, 40, 1},     // outside every zone
+        {16, 26, 1001},  // inside the 30-cell zone only
+        {6, 14, 2501},   // inside the 15-cell zone
     };
     for (const auto& ring : rings) {
         bbInit();

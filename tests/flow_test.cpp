@@ -93,13 +93,27 @@ TEST_F(FlowTest, CreationConfiguresTheShellForThisGame) {
 TEST_F(FlowTest, LoadingTakes61StepsAndLoadsEachSheetOnItsStep) {
     // Step at which each sheet is asked for, in order.
     const std::vector<std::pair<int, std::string>> expected = {
-        {1, "common/bandwidth.png"},  {2, "common/ZUMPLogo.png"},      {30, "common/ZUMPLogo.png"},
-        {31, "common/part-shapefull.png"}, {32, "common/parts_shape.png"}, {33, "common/parts_smoke.png"},
-        {34, "common/parts_cluster.png"},  {35, "common/parts_stars.png"}, {36, "common/Buttons.png"},
-        {37, "common/icons.png"},     {38, "common/circle.png"},       {39, "525/logo.png"},
-        {40, "525/menu.png"},         {41, "common/options.png"},      {42, "common/scoreboard.png"},
-        {43, "525/gfx.png"},          {44, "525/chr.png"},             {45, "525/gfx2.png"},
-        {46, "525/gfx3.png"},         {47, "525/score.png"},           {48, "525/aball.png"},
+        {1, "common/bandwidth.png"},
+        {2, "common/ZUMPLogo.png"},
+        {30, "common/ZUMPLogo.png"},
+        {31, "common/part-shapefull.png"},
+        {32, "common/parts_shape.png"},
+        {33, "common/parts_smoke.png"},
+        {34, "common/parts_cluster.png"},
+        {35, "common/parts_stars.png"},
+        {36, "common/Buttons.png"},
+        {37, "common/icons.png"},
+        {38, "common/circle.png"},
+        {39, "525/logo.png"},
+        {40, "525/menu.png"},
+        {41, "common/options.png"},
+        {42, "common/scoreboard.png"},
+        {43, "525/gfx.png"},
+        {44, "525/chr.png"},
+        {45, "525/gfx2.png"},
+        {46, "525/gfx3.png"},
+        {47, "525/score.png"},
+        {48, "525/aball.png"},
     };
     std::vector<std::pair<int, std::string>> seen;
     for (int step = 1; step <= 61; ++step) {
@@ -188,12 +202,14 @@ TEST_F(FlowTest, RecordingPlacesTheTotalAndKeepsTheRecentList) {
 
         EXPECT_EQ(bb_zump_ZUMP_LastRank, c.rank) << "total " << c.total;
         EXPECT_EQ(bb_zump_ZUMP_LastPlay, 4);
-        for (int r = 0; r < 5; ++r) EXPECT_EQ(row[SCORE_BEST + r], c.bestAfter[r]) << "total " << c.total << " place " << r;
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(row[SCORE_BEST + r], c.bestAfter[r]) << "total " << c.total << " place " << r;
         const int recent[5] = {c.total, 100, 101, 102, 103};
         for (int r = 0; r < 5; ++r) EXPECT_EQ(row[SCORE_RECENT + r], recent[r]);
         if (c.rank >= 0) {
             EXPECT_EQ(row[SCORE_COMPANION + c.rank], 3);
-            for (int r = c.rank + 1; r < 5; ++r) EXPECT_EQ(row[SCORE_COMPANION + r], SCORE_COMPANION + r - 1) << "companions move with scores";
+            for (int r = c.rank + 1; r < 5; ++r)
+                EXPECT_EQ(row[SCORE_COMPANION + r], SCORE_COMPANION + r - 1) << "companions move with scores";
         }
         EXPECT_EQ(bb_zump_ZUMP_Set[SET_GAMES_PLAYED], ++games);
         EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_MENU);
@@ -327,8 +343,8 @@ TEST_F(FlowTest, AnOverlayFreezesTheCurtain) {
 
 TEST_F(FlowTest, CurtainCaptionsFollowTheReason) {
     const std::pair<int, std::u16string> cases[] = {
-        {0, u"GameOver"}, {1, u"LevelComplete"}, {3, u"YouGotCuddled"}, {4, u"OutOfTime"}, {5, u"!WellDone!"},
-        {9, u"GameOver"},
+        {0, u"GameOver"},  {1, u"LevelComplete"}, {3, u"YouGotCuddled"},
+        {4, u"OutOfTime"}, {5, u"!WellDone!"},    {9, u"GameOver"},
     };
     Loaded(0);
     for (const auto& c : cases) {

@@ -121,7 +121,7 @@ TEST_F(Batch, OvalsShareABatchOnlyWithTheirVertexCount) {
 
 TEST_F(Batch, PolygonsAreDrawnByTheirVertexCount) {
     gfx->SetColor(0, 255, 0);
-    gfx->DrawPoly({10, 10, 30, 10, 10, 30});  // one triangle
+    gfx->DrawPoly({10, 10, 30, 10, 10, 30});      // one triangle
     gfx->DrawPoly(Array<float>(2 * 1025, 5.0f));  // too many points: nothing
     gfx->DrawPoly({});
     gfx->EndRender();
@@ -214,8 +214,19 @@ TEST_F(Batch, ReadPixelsFillsRowsTopDownAtOffsetAndPitch) {
     Array<int> px(3 + 2 * 5, 7);
     gfx->ReadPixels(px, 0, 0, 3, 2, 3, 5);
     EXPECT_EQ(gfx->FlushCount(), 1) << "reading flushes first";
-    Array<int> expect = {7, 7, 7, (int)0xFFFF0000u, (int)0xFFFF0000u, (int)0xFFFF0000u, 7, 7,
-                         (int)0xFF00FF00u, (int)0xFF00FF00u, (int)0xFF00FF00u, 7, 7};
+    Array<int> expect = {7,
+                         7,
+                         7,
+                         (int)0xFFFF0000u,
+                         (int)0xFFFF0000u,
+                         (int)0xFFFF0000u,
+                         7,
+                         7,
+                         (int)0xFF00FF00u,
+                         (int)0xFF00FF00u,
+                         (int)0xFF00FF00u,
+                         7,
+                         7};
     EXPECT_EQ(px, expect);
 
     // A block that does not fit the array is refused, not written past its end.

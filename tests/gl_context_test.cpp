@@ -70,9 +70,8 @@ TEST_F(Drawing, RotatedImageTurnsAboutItsHandle) {
         int x, y;
         unsigned expect;
     } cases[] = {
-        {100, 100, RED},   {100, 101, RED},   {100, 98, RED},    {100, 97, GREEN}, {100, 94, GREEN},
-        {99, 96, GREEN},   {102, 96, GREEN},  {100, 102, BLUE},  {100, 93, BLUE},  {98, 100, BLUE},
-        {103, 100, BLUE},
+        {100, 100, RED},  {100, 101, RED},  {100, 98, RED},  {100, 97, GREEN}, {100, 94, GREEN}, {99, 96, GREEN},
+        {102, 96, GREEN}, {100, 102, BLUE}, {100, 93, BLUE}, {98, 100, BLUE},  {103, 100, BLUE},
     };
     for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.expect) << c.x << "," << c.y;
 
@@ -162,7 +161,8 @@ TEST_F(Drawing, LoadedImagesKeepNoPixelsAndShareTheirFile) {
     EXPECT_EQ(surface->data, nullptr);
 
     // halves.png is RGB, which takes no writes; an RGBA file does.
-    host.WritePng("quarters.png", 8, 4, 4, [](int x, int, int c) { return c == 3 || (x < 4 ? c == 0 : c == 1) ? 255 : 0; });
+    host.WritePng("quarters.png", 8, 4, 4,
+                  [](int x, int, int c) { return c == 3 || (x < 4 ? c == 0 : c == 1) ? 255 : 0; });
     c_Image* rgba = Keep(bb_graphics_LoadImage(u"quarters.png", 1, 0));
     ASSERT_NE(rgba, nullptr);
     EXPECT_EQ(rgba->m_surface->data, nullptr);

@@ -51,8 +51,12 @@ GLFWwindow* FrameTest::window = nullptr;
 // Over whatever the window held, an opaque full-window fill and a clear to
 // its truncated colour give the same pixels, eased (fractional) colours too.
 TEST_F(FrameTest, ClearGivesThePixelsOfTheOpaqueFill) {
-    const float colours[][3] = {{0, 0, 0}, {255, 255, 255}, {80, 140, 80}, {80.9375f, 139.99f, 0.5f},
-                                {254.6f, 1.2f, 127.5f}, {12.0625f, 200.75f, 99.999f}};
+    const float colours[][3] = {{0, 0, 0},
+                                {255, 255, 255},
+                                {80, 140, 80},
+                                {80.9375f, 139.99f, 0.5f},
+                                {254.6f, 1.2f, 127.5f},
+                                {12.0625f, 200.75f, 99.999f}};
     Array<int> filled(W * H), cleared(W * H);
     auto under = [&] {
         driver->Cls(10, 20, 30);

@@ -12,8 +12,8 @@
 #include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screens.h"
-#include "startup.h"
 #include "shell/zump_trig.h"
+#include "startup.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ protected:
     std::vector<const float*> Frames(int slot, int frame) const {
         std::vector<const float*> out;
         for (int n = 0; n < bb_zump_Bufferup; ++n)
-            if (Committed(n)[9] == 1 && Committed(n)[10] == slot && Committed(n)[13] == frame) out.push_back(Committed(n));
+            if (Committed(n)[9] == 1 && Committed(n)[10] == slot && Committed(n)[13] == frame)
+                out.push_back(Committed(n));
         return out;
     }
     std::vector<const float*> Pointers() const { return Frames(1, FRAME_POINTER); }
@@ -220,7 +221,8 @@ TEST_F(GuideTest, PauseScreenLabelsItsButtonsAndReopensTheCard) {
     Tap(KEY_ESCAPE);
     ASSERT_EQ(bb_zump_ZUMP_Paused, 1);
     for (int n = 0; n < 40; ++n) Update();  // the column slides in
-    for (const char16_t* label : {u"End Game", u"Resume", u"Options", u"How to play"}) EXPECT_TRUE(Shows(label)) << label;
+    for (const char16_t* label : {u"End Game", u"Resume", u"Options", u"How to play"})
+        EXPECT_TRUE(Shows(label)) << label;
     // The labels sit beside their buttons, which slide in with them.
     EXPECT_EQ(bb_guide_HelpCard, 0);
 
@@ -254,9 +256,9 @@ TEST_F(GuideTest, FlagPointerWhileTheFlagIsOffScreen) {
     EXPECT_EQ(Frames(1, FRAME_FLAG).size(), 1u);
 
     struct Where {
-        float dx, dy;      // where the screen's middle looks, from the flag
-        float degrees;     // direction of the flag from the middle
-        float px, py;      // where the pointer's icon sits (the inset frame)
+        float dx, dy;   // where the screen's middle looks, from the flag
+        float degrees;  // direction of the flag from the middle
+        float px, py;   // where the pointer's icon sits (the inset frame)
     };
     // The screen is 800 x 600; the frame is 60 in from the left, top and
     // bottom and 100 from the right.

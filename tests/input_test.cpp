@@ -14,18 +14,48 @@ TEST(InputTranslate, GlfwKeysMapToHostCodes) {
     struct Case {
         int glfw, host;
     } cases[] = {
-        {GLFW_KEY_A, 65},           {GLFW_KEY_Z, 90},          {GLFW_KEY_0, 48},          {GLFW_KEY_9, 57},
-        {GLFW_KEY_SPACE, 32},       {GLFW_KEY_APOSTROPHE, 222}, {34, 222},                {126, 192},
-        {GLFW_KEY_GRAVE_ACCENT, 192}, {GLFW_KEY_SEMICOLON, 186}, {GLFW_KEY_RIGHT_BRACKET, 221},
-        {GLFW_KEY_ESCAPE, 27},      {GLFW_KEY_ENTER, 13},      {GLFW_KEY_BACKSPACE, 8},   {GLFW_KEY_DELETE, 46},
-        {GLFW_KEY_RIGHT, 39},       {GLFW_KEY_UP, 38},         {GLFW_KEY_HOME, 36},       {GLFW_KEY_END, 35},
-        {GLFW_KEY_F1, 112},         {GLFW_KEY_F12, 123},       {GLFW_KEY_KP_0, 96},       {GLFW_KEY_KP_9, 105},
-        {GLFW_KEY_KP_DECIMAL, 110}, {GLFW_KEY_KP_ADD, 107},    {GLFW_KEY_LEFT_SHIFT, 16}, {GLFW_KEY_RIGHT_SHIFT, 16},
-        {GLFW_KEY_LEFT_CONTROL, 17}, {GLFW_KEY_RIGHT_CONTROL, 17},
+        {GLFW_KEY_A, 65},
+        {GLFW_KEY_Z, 90},
+        {GLFW_KEY_0, 48},
+        {GLFW_KEY_9, 57},
+        {GLFW_KEY_SPACE, 32},
+        {GLFW_KEY_APOSTROPHE, 222},
+        {34, 222},
+        {126, 192},
+        {GLFW_KEY_GRAVE_ACCENT, 192},
+        {GLFW_KEY_SEMICOLON, 186},
+        {GLFW_KEY_RIGHT_BRACKET, 221},
+        {GLFW_KEY_ESCAPE, 27},
+        {GLFW_KEY_ENTER, 13},
+        {GLFW_KEY_BACKSPACE, 8},
+        {GLFW_KEY_DELETE, 46},
+        {GLFW_KEY_RIGHT, 39},
+        {GLFW_KEY_UP, 38},
+        {GLFW_KEY_HOME, 36},
+        {GLFW_KEY_END, 35},
+        {GLFW_KEY_F1, 112},
+        {GLFW_KEY_F12, 123},
+        {GLFW_KEY_KP_0, 96},
+        {GLFW_KEY_KP_9, 105},
+        {GLFW_KEY_KP_DECIMAL, 110},
+        {GLFW_KEY_KP_ADD, 107},
+        {GLFW_KEY_LEFT_SHIFT, 16},
+        {GLFW_KEY_RIGHT_SHIFT, 16},
+        {GLFW_KEY_LEFT_CONTROL, 17},
+        {GLFW_KEY_RIGHT_CONTROL, 17},
         // No event at all:
-        {GLFW_KEY_RIGHT_ALT, 0},    {GLFW_KEY_KP_ENTER, 0},    {GLFW_KEY_F13, 0},         {GLFW_KEY_CAPS_LOCK, 0},
-        {GLFW_KEY_MENU, 0},         {GLFW_KEY_WORLD_1, 0},     {GLFW_KEY_UNKNOWN, 0},     {31, 0},
-        {346, 0},                   {GLFW_KEY_LAST, 0},        {100000, 0},               {'a', 0},
+        {GLFW_KEY_RIGHT_ALT, 0},
+        {GLFW_KEY_KP_ENTER, 0},
+        {GLFW_KEY_F13, 0},
+        {GLFW_KEY_CAPS_LOCK, 0},
+        {GLFW_KEY_MENU, 0},
+        {GLFW_KEY_WORLD_1, 0},
+        {GLFW_KEY_UNKNOWN, 0},
+        {31, 0},
+        {346, 0},
+        {GLFW_KEY_LAST, 0},
+        {100000, 0},
+        {'a', 0},
     };
     for (const Case& c : cases) EXPECT_EQ(BBGlfwGame::TransKey(c.glfw), c.host) << "GLFW key " << c.glfw;
 }
@@ -34,8 +64,8 @@ TEST(InputTranslate, EditingKeysHaveCharacters) {
     struct Case {
         int host, chr;
     } cases[] = {
-        {8, 8},         {9, 9},         {13, 13}, {27, 27}, {33, 0x10021}, {37, 65573},
-        {40, 0x10028},  {45, 0x1002D},  {46, 127}, {32, 0},  {65, 0},       {41, 0},
+        {8, 8},        {9, 9},        {13, 13},  {27, 27}, {33, 0x10021}, {37, 65573},
+        {40, 0x10028}, {45, 0x1002D}, {46, 127}, {32, 0},  {65, 0},       {41, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(BBGlfwGame::KeyToChar(c.host), c.chr) << "host key " << c.host;
 }

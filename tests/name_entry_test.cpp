@@ -75,9 +75,9 @@ protected:
 TEST_F(NameEntryTest, HoldingUpOrDownRepeatsAtOneThirtyOneFortySixThenEveryTwo) {
     struct Case {
         const char* how;
-        int key;          // 0: the pointer on an arrow
-        float arrowDy;    // the arrow's offset from the cursor box
-        int firstStep;    // the code after one step from a space
+        int key;        // 0: the pointer on an arrow
+        float arrowDy;  // the arrow's offset from the cursor box
+        int firstStep;  // the code after one step from a space
     };
     const Case cases[] = {{"down key", KEY_DOWN, 0, Code(u'9')},
                           {"up key", KEY_UP, 0, Code(u'A')},

@@ -49,14 +49,14 @@ TEST(DataBuffer, RangesAreCutToBufferAndArray) {
         int address, offset, count;
         const char* after;
     } cases[] = {
-        {0, 0, 3, "010203EE"},       // plain
-        {2, 0, 9, "EEEE0102"},       // cut by the buffer
-        {0, 1, 9, "02030405"},       // four left in the array after offset 1
-        {1, 4, 9, "EE05EEEE"},       // cut by the array: one left
-        {1, 5, 9, "EEEEEEEE"},       // nothing left in the array
-        {4, 0, 2, "EEEEEEEE"},       // address at the end
-        {0, 0, -3, "EEEEEEEE"},      // negative count
-        {-1, 0, 2, "EEEEEEEE"},      // address before the start
+        {0, 0, 3, "010203EE"},   // plain
+        {2, 0, 9, "EEEE0102"},   // cut by the buffer
+        {0, 1, 9, "02030405"},   // four left in the array after offset 1
+        {1, 4, 9, "EE05EEEE"},   // cut by the array: one left
+        {1, 5, 9, "EEEEEEEE"},   // nothing left in the array
+        {4, 0, 2, "EEEEEEEE"},   // address at the end
+        {0, 0, -3, "EEEEEEEE"},  // negative count
+        {-1, 0, 2, "EEEEEEEE"},  // address before the start
     };
     for (const Case& c : cases) {
         Bytes b{0xEE, 0xEE, 0xEE, 0xEE};
@@ -106,15 +106,15 @@ TEST(DataBuffer, PeekStringDecodesOrFallsBackPerRange) {
         const char16_t* encoding;
         String text;
     } cases[] = {
-        {{0x61, 0xE9, 0x62}, u"utf8", Units({0x61, 0xFFE9, 0x62})},        // bad lead: whole range byte-wise
+        {{0x61, 0xE9, 0x62}, u"utf8", Units({0x61, 0xFFE9, 0x62})},  // bad lead: whole range byte-wise
         {{0x61, 0xE9, 0x62}, u"ascii", Units({0x61, 0xE9, 0x62})},
         {{0x68, 0xC3, 0xA9}, u"utf8", Units({0x68, 0xE9})},
         {{0xE2, 0x82, 0xAC}, u"utf8", Units({0x20AC})},
-        {{0xC0, 0x80}, u"utf8", Units({0x00})},                             // overlong accepted
-        {{0xE2, 0x82}, u"utf8", Units({0xFFE2, 0xFF82})},                   // cut off at the end
-        {{0x80, 0x41}, u"utf8", Units({0xFF80, 0x41})},                     // stray continuation
+        {{0xC0, 0x80}, u"utf8", Units({0x00})},                                        // overlong accepted
+        {{0xE2, 0x82}, u"utf8", Units({0xFFE2, 0xFF82})},                              // cut off at the end
+        {{0x80, 0x41}, u"utf8", Units({0xFF80, 0x41})},                                // stray continuation
         {{0xF0, 0x9F, 0x98, 0x80}, u"utf8", Units({0xFFF0, 0xFF9F, 0xFF98, 0xFF80})},  // four-byte lead
-        {{0xC3, 0x41}, u"utf8", Units({0xFFC3, 0x41})},                     // bad continuation
+        {{0xC3, 0x41}, u"utf8", Units({0xFFC3, 0x41})},                                // bad continuation
     };
     for (const Case& c : cases) {
         c_DataBuffer b;

@@ -10,13 +10,9 @@
 
 namespace {
 
-String U(const std::string& utf8) {
-    return bbStringFromUtf8(utf8);
-}
+String U(const std::string& utf8) { return bbStringFromUtf8(utf8); }
 
-std::string Utf8(const String& text) {
-    return bbStringToUtf8(text);
-}
+std::string Utf8(const String& text) { return bbStringToUtf8(text); }
 
 // Counts the completions of requests.
 struct Done : c_IOnHttpRequestComplete {
@@ -186,7 +182,7 @@ TEST(HttpRequest, UnrecognisedStatusLinesEndTheRequestAtTheEndOfTheHeader) {
         int status;
     } cases[] = {
         {"HTTP/1.0 200\r\n\r\nbody follows", -1},  // no reason phrase
-        {"\r\n\r\nHTTP/1.0 200 OK\r\n\r\nx", -1},   // empty first line
+        {"\r\n\r\nHTTP/1.0 200 OK\r\n\r\nx", -1},  // empty first line
         {"ICY 200 OK\r\n\r\nx", -1},
         {"garbage\x01\xff\nmore\n\n", -1},
     };

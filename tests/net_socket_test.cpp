@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "net/asyncevent.h"
 #include "net/socket.h"

@@ -16,7 +16,6 @@
 #include "shell/zump_text.h"
 #include "shell_test_host.h"
 
-
 class PlayTest : public ShellTest {
 protected:
     c_MyGame* game = nullptr;

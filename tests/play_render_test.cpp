@@ -2,8 +2,8 @@
 // background, depth order of the scan, aim dots, meter, ball finder and the
 // head-up display.
 #include "play_fixture.h"
-#include "startup.h"
 #include "shell/zump_trig.h"
+#include "startup.h"
 
 #include <vector>
 

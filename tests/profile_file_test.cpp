@@ -91,8 +91,8 @@ bool IsCopyName(const std::string& name) {
     for (size_t i = 0; i < stamp.size(); ++i)
         if (i == 8 ? stamp[i] != '-' : !std::isdigit((unsigned char)stamp[i])) return false;
     std::string rest = name.substr(prefix.size() + 15);
-    return rest.empty() || (rest.size() > 1 && rest[0] == '-' &&
-                            rest.find_first_not_of("0123456789", 1) == std::string::npos);
+    return rest.empty() ||
+           (rest.size() > 1 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string::npos);
 }
 
 void OwnAll(const fs::path& root, uid_t user) {
@@ -197,45 +197,62 @@ TEST_F(ProfileFile, WhatADiskHoldsAfterARun) {
         // The game folder afterwards; "<copy>" stands for the one new copy
         // of a damaged profile, whose name carries the time of the save.
         std::map<std::string, std::string> game;
-        std::string copy;        // what the new copy holds
-        std::string elsewhere;   // the file outside the game folder, if any
-        const char* said;        // the one line on standard error, in part; "" for silence
+        std::string copy;       // what the new copy holds
+        std::string elsewhere;  // the file outside the game folder, if any
+        const char* said;       // the one line on standard error, in part; "" for silence
     };
     std::string older1, older2;  // names an earlier copy may share with the new one
     Case cases[] = {
         {"no profile yet", [] {}, {{".tarvikstate", SavedAfterLoading("")}}, "", "", ""},
-        {"a good profile", [&] { WriteBytes(game / ".tarvikstate", good); },
-         {{".tarvikstate", saved}}, "", "", ""},
+        {"a good profile", [&] { WriteBytes(game / ".tarvikstate", good); }, {{".tarvikstate", saved}}, "", "", ""},
         {"a temporary file left by a cut-short save",
          [&] {
              WriteBytes(game / ".tarvikstate", good);
              WriteBytes(game / ".tarvikstate.tmp", good.substr(0, 100));
          },
-         {{".tarvikstate", saved}}, "", "", ""},
+         {{".tarvikstate", saved}},
+         "",
+         "",
+         ""},
         {"the temporary file is a link to a file elsewhere",
          [&] {
              WriteBytes(game / ".tarvikstate", good);
              WriteBytes(elsewhere / "precious", "the player's own file");
              fs::create_symlink(elsewhere / "precious", game / ".tarvikstate.tmp");
          },
-         {{".tarvikstate", saved}}, "", "the player's own file", ""},
+         {{".tarvikstate", saved}},
+         "",
+         "the player's own file",
+         ""},
         {"the temporary file is a link to nothing",
          [&] {
              WriteBytes(game / ".tarvikstate", good);
              fs::create_symlink(elsewhere / "precious", game / ".tarvikstate.tmp");
          },
-         {{".tarvikstate", saved}}, "", "", ""},
+         {{".tarvikstate", saved}},
+         "",
+         "",
+         ""},
         {"the profile cannot be read",
          [&] {
              WriteBytes(game / ".tarvikstate", good);
              fs::permissions(game / ".tarvikstate", fs::perms::none);
          },
-         {{".tarvikstate", good}}, "", "", "Cannot read the profile ./.tarvikstate: Permission denied"},
-        {"a foreign tag", [&] { WriteBytes(game / ".tarvikstate", foreignTag); },
-         {{".tarvikstate", SavedAfterLoading(foreignTag)}, {"<copy>", ""}}, foreignTag, "",
+         {{".tarvikstate", good}},
+         "",
+         "",
+         "Cannot read the profile ./.tarvikstate: Permission denied"},
+        {"a foreign tag",
+         [&] { WriteBytes(game / ".tarvikstate", foreignTag); },
+         {{".tarvikstate", SavedAfterLoading(foreignTag)}, {"<copy>", ""}},
+         foreignTag,
+         "",
          "did not load whole"},
-        {"a foreign game number", [&] { WriteBytes(game / ".tarvikstate", foreignGame); },
-         {{".tarvikstate", SavedAfterLoading(foreignGame)}, {"<copy>", ""}}, foreignGame, "",
+        {"a foreign game number",
+         [&] { WriteBytes(game / ".tarvikstate", foreignGame); },
+         {{".tarvikstate", SavedAfterLoading(foreignGame)}, {"<copy>", ""}},
+         foreignGame,
+         "",
          "did not load whole"},
         {"a damaged group, with earlier copies of the same second",
          [&] {
@@ -246,27 +263,37 @@ TEST_F(ProfileFile, WhatADiskHoldsAfterARun) {
              WriteBytes(game / older1, earlierCopy);
              WriteBytes(game / older2, earlierCopy);
          },
-         {{".tarvikstate", SavedAfterLoading(damagedGroup)}, {"<copy>", ""}}, damagedGroup, "",
+         {{".tarvikstate", SavedAfterLoading(damagedGroup)}, {"<copy>", ""}},
+         damagedGroup,
+         "",
          "did not load whole"},
         {"a folder in the profile's place",
          [&] {
              fs::create_directory(game / ".tarvikstate");
              WriteBytes(game / ".tarvikstate" / "keep", "kept");
          },
-         {{".tarvikstate", "<folder>"}, {".tarvikstate/keep", "kept"}}, "", "", "Cannot save the profile to ./.tarvikstate: Is a directory"},
+         {{".tarvikstate", "<folder>"}, {".tarvikstate/keep", "kept"}},
+         "",
+         "",
+         "Cannot save the profile to ./.tarvikstate: Is a directory"},
         {"a folder in the temporary file's place",
          [&] {
              WriteBytes(game / ".tarvikstate", good);
              fs::create_directory(game / ".tarvikstate.tmp");
          },
-         {{".tarvikstate", good}, {".tarvikstate.tmp", "<folder>"}}, "", "",
+         {{".tarvikstate", good}, {".tarvikstate.tmp", "<folder>"}},
+         "",
+         "",
          "Cannot save the profile to ./.tarvikstate.tmp: Is a directory"},
         {"a read-only folder",
          [&] {
              WriteBytes(game / ".tarvikstate", good);
              fs::permissions(game, fs::perms::owner_read | fs::perms::owner_exec);
          },
-         {{".tarvikstate", good}}, "", "", "Cannot save the profile to ./.tarvikstate.tmp: Permission denied"},
+         {{".tarvikstate", good}},
+         "",
+         "",
+         "Cannot save the profile to ./.tarvikstate.tmp: Permission denied"},
     };
 
     for (const Case& c : cases) {
@@ -286,8 +313,7 @@ TEST_F(ProfileFile, WhatADiskHoldsAfterARun) {
             // Exactly one new copy, named by the time, holding the old bytes.
             std::string copy;
             for (const auto& entry : found)
-                if (IsCopyName(entry.first) && entry.first != older1 && entry.first != older2)
-                    copy = entry.first;
+                if (IsCopyName(entry.first) && entry.first != older1 && entry.first != older2) copy = entry.first;
             ASSERT_FALSE(copy.empty());
             EXPECT_EQ(found[copy], c.copy);
             expected[copy] = c.copy;
@@ -300,8 +326,10 @@ TEST_F(ProfileFile, WhatADiskHoldsAfterARun) {
                 << entry.first << " holds " << found[entry.first].size() << " bytes, not the expected "
                 << entry.second.size() << ": " << found[entry.first].substr(0, 80);
         EXPECT_FALSE(fs::is_symlink(game / ".tarvikstate"));
-        if (!c.elsewhere.empty()) EXPECT_EQ(Contents(elsewhere), (std::map<std::string, std::string>{{"precious", c.elsewhere}}));
-        else EXPECT_TRUE(fs::is_empty(elsewhere));
+        if (!c.elsewhere.empty())
+            EXPECT_EQ(Contents(elsewhere), (std::map<std::string, std::string>{{"precious", c.elsewhere}}));
+        else
+            EXPECT_TRUE(fs::is_empty(elsewhere));
 
         // One line at most, however many saves failed.
         if (*c.said) {

@@ -130,7 +130,7 @@ TEST_F(ProfileSave, EditedScoreFailsItsGroupCheckButTheUncheckedTailLoads) {
     Snapshot saved = Snapshot::Take();
     std::vector<String> fields = Fields(host.state);
     fields[222 + 33 * 5 + 3] = String(u"99999");  // score 163 in group 5
-    fields[10533] = String(u"777");              // score 9999 has no check
+    fields[10533] = String(u"777");               // score 9999 has no check
     host.state = Join(fields);
 
     Restart();

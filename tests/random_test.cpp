@@ -41,7 +41,8 @@ TEST_F(Random, FirstDrawsFromTheStartUpState) {
     const struct {
         float value;
         uint32_t state;
-    } expected[] = {{0.7143076658248901f, 3067928073u}, {0.2070130705833435f, 889114580u}, {0.7495418190956116f, 3219257635u}};
+    } expected[] = {
+        {0.7143076658248901f, 3067928073u}, {0.2070130705833435f, 889114580u}, {0.7495418190956116f, 3219257635u}};
     for (const auto& e : expected) {
         EXPECT_EQ(bb_random_Rnd(), e.value);
         EXPECT_EQ(bb_random_Seed, e.state);
@@ -53,7 +54,8 @@ TEST_F(Random, SeedingStepsTwentyOneTimes) {
     EXPECT_EQ(bb_random_Seed, 2254235155u);
     bb_zump_SeedRnd(42);
     EXPECT_EQ(bb_random_Seed, 2364415445u);
-    for (float v : {0.1805165410041809f, 0.5500854253768921f, 0.25896674394607544f, 0.943121612071991f, 0.8215009570121765f})
+    for (float v :
+         {0.1805165410041809f, 0.5500854253768921f, 0.25896674394607544f, 0.943121612071991f, 0.8215009570121765f})
         EXPECT_EQ(bb_random_Rnd(), v);
 
     bb_zump_SeedRnd(42);
@@ -103,14 +105,17 @@ TEST_F(Random, RandIsExactWhereADoubleWouldRoundUp) {
 
 TEST_F(Random, RandMatchesExtendedPrecision) {
     if (std::numeric_limits<long double>::digits < 64) GTEST_SKIP() << "no 64-bit-mantissa long double here";
-    const float bounds[][2] = {{1, 3}, {1, 6}, {3, 6}, {10, 490}, {32, 58}, {200, 300}, {0, 65535}, {-40, 40}, {2.5f, 9.25f}};
+    const float bounds[][2] = {{1, 3},     {1, 6},     {3, 6},    {10, 490},    {32, 58},
+                               {200, 300}, {0, 65535}, {-40, 40}, {2.5f, 9.25f}};
     bb_zump_SeedRnd(99);
     for (int i = 0; i < 20000; ++i) {
         for (const auto& b : bounds) {
             uint32_t before = bb_random_Seed;
             long double r = (long double)(StepState(before) >> 8) / 16777216.0L;
-            long double expected = std::floor((long double)b[0] + r * (((long double)b[1] + (long double)0.99f) - (long double)b[0]));
-            ASSERT_EQ(bb_zump_Rand(b[0], b[1]), (int)expected) << "state " << before << " bounds " << b[0] << ".." << b[1];
+            long double expected =
+                std::floor((long double)b[0] + r * (((long double)b[1] + (long double)0.99f) - (long double)b[0]));
+            ASSERT_EQ(bb_zump_Rand(b[0], b[1]), (int)expected)
+                << "state " << before << " bounds " << b[0] << ".." << b[1];
         }
     }
 }

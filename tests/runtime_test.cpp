@@ -7,8 +7,8 @@ TEST(Runtime, TextToIntReadsSignAndDigitsOnly) {
         const char16_t* text;
         int value;
     } cases[] = {
-        {u"42", 42},      {u"  -17x", -17}, {u"+8", 8},    {u"", 0},
-        {u"abc", 0},      {u"\t\n 9", 9},   {u"-", 0},     {u"2147483647", 2147483647},
+        {u"42", 42}, {u"  -17x", -17}, {u"+8", 8}, {u"", 0},
+        {u"abc", 0}, {u"\t\n 9", 9},   {u"-", 0},  {u"2147483647", 2147483647},
     };
     for (const Case& c : cases) EXPECT_EQ(bbStringToInt(c.text), c.value) << bbStringToUtf8(c.text);
 }

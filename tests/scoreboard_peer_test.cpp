@@ -38,9 +38,7 @@ std::string FullAnswer() {
     return text;
 }
 
-std::string Name(int g, int k) {
-    return bbStringToUtf8(bb_zump_ZUMP_OnName[20 * g + k]);
-}
+std::string Name(int g, int k) { return bbStringToUtf8(bb_zump_ZUMP_OnName[20 * g + k]); }
 
 }  // namespace
 
@@ -128,8 +126,8 @@ TEST_F(ScorePeer, MisbehavingServersOnlyReenableSending) {
         const char* what;
         HttpTestServer::Mode mode;
         std::string answer;
-        int board;          // the online board afterwards
-        const char* name;   // course 1's leader afterwards
+        int board;         // the online board afterwards
+        const char* name;  // course 1's leader afterwards
     } cases[] = {
         {"refuses", HttpTestServer::ANSWER, "", 1, "Zo\xc3\xab"},
         {"closes at once", HttpTestServer::CLOSE_AT_ONCE, "", 1, "Zo\xc3\xab"},

@@ -21,9 +21,7 @@ using namespace scoreboard_test;
 
 namespace {
 
-String U(const std::string& text) {
-    return bbStringFromUtf8(text);
-}
+String U(const std::string& text) { return bbStringFromUtf8(text); }
 
 // An online answer for a number of courses: every field a reader must skip
 // holds "777" so that reading the wrong one shows.
@@ -107,9 +105,15 @@ TEST(Scramble, TransformsTextUnitByUnit) {
 
 TEST(PlaceholderHost, OnlyReservedNamesAreHeldBack) {
     const std::pair<const char*, bool> cases[] = {
-        {"scores.bramblewick.invalid", true}, {"X.INVALID", true},      {"invalid", true},
-        {"a.invalid.", true},                 {"", true},               {"invalid.example.org", false},
-        {"myinvalid", false},                 {"127.0.0.1", false},     {"scores.example.com", false},
+        {"scores.bramblewick.invalid", true},
+        {"X.INVALID", true},
+        {"invalid", true},
+        {"a.invalid.", true},
+        {"", true},
+        {"invalid.example.org", false},
+        {"myinvalid", false},
+        {"127.0.0.1", false},
+        {"scores.example.com", false},
     };
     for (const auto& c : cases) EXPECT_EQ(bb_zump_IsPlaceholderHost(U(c.first)), c.second) << c.first;
 }
@@ -321,7 +325,9 @@ protected:
         app = game;
     }
 
-    void Settle() { ASSERT_TRUE(PumpUntil([] { return bb_zump_ZUMP_CanSend == 1; })); }
+    void Settle() {
+        ASSERT_TRUE(PumpUntil([] { return bb_zump_ZUMP_CanSend == 1; }));
+    }
 
     // Records a game on course 1 with the given total.
     bool RecordSends(int total) {
@@ -351,11 +357,10 @@ TEST_F(SubmissionTriggers, RecordedGamesSendEveryFifthAndOnFirstPlace) {
     bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = 0;
     bb_zump_ZUMP_Score[20] = 1000;  // a best that the totals below do not beat
     const std::pair<int, bool> games[] = {
-        {10, true},    // first game recorded
-        {10, false},   {10, false}, {10, false}, {10, false},
-        {10, true},    // sixth
-        {2000, true},  // first place
-        {1500, false}, // second place
+        {10, true},                                                        // first game recorded
+        {10, false},   {10, false}, {10, false}, {10, false}, {10, true},  // sixth
+        {2000, true},                                                      // first place
+        {1500, false},                                                     // second place
     };
     int n = 0;
     for (const auto& g : games) EXPECT_EQ(RecordSends(g.first), g.second) << "game " << ++n;
@@ -446,8 +451,8 @@ TEST_F(ScoreboardDrawing, LocalBoardWithRecentScoresChart) {
     EXPECT_FLOAT_EQ(boards[0][12], y);
     EXPECT_FLOAT_EQ(boards[0][4], 1);
 
-    const float colours[5][3] = {{255, 25.5f, 25.5f}, {255, 127.5f, 25.5f}, {255, 255, 25.5f},
-                                 {25.5f, 255, 25.5f}, {25.5f, 255, 255}};
+    const float colours[5][3] = {
+        {255, 25.5f, 25.5f}, {255, 127.5f, 25.5f}, {255, 255, 25.5f}, {25.5f, 255, 25.5f}, {25.5f, 255, 255}};
     const float recent[5] = {25, 50, 0, -10, 40};
     auto stars = Images(74);
     ASSERT_EQ(stars.size(), 5u);

@@ -52,8 +52,8 @@ TEST(ScoreServerCommandLine, RefusesBadSettingsWithOneLine) {
         {"./bramblewick-scores --store sqlite:" + db + " --listen 203.0.113.9:8525", 1,
          "bramblewick-scores: cannot listen at 203.0.113.9:8525 (address in use, or not this machine's?)\n"},
         // A database a newer server has migrated is left alone.
-        {"sqlite3 " + db + " 'INSERT INTO schema_version VALUES (99)' && ./bramblewick-scores --store sqlite:" + db,
-         1, "bramblewick-scores: the database has schema version 99, newer than this server's 1\n"},
+        {"sqlite3 " + db + " 'INSERT INTO schema_version VALUES (99)' && ./bramblewick-scores --store sqlite:" + db, 1,
+         "bramblewick-scores: the database has schema version 99, newer than this server's 1\n"},
     };
     for (const auto& c : cases) {
         std::string output;
@@ -63,16 +63,17 @@ TEST(ScoreServerCommandLine, RefusesBadSettingsWithOneLine) {
 
     // The environment gives the settings, and the command line overrides it.
     std::string output;
-    EXPECT_EQ(RunShell("BRAMBLEWICK_SCORES_STORE=sqlite:" + db + "2 BRAMBLEWICK_SCORES_LISTEN=nowhere"
-                       " ./bramblewick-scores --listen 127.0.0.1:0 & pid=$!;"
-                  " sleep 1; kill $pid; wait $pid",
-                  output),
+    EXPECT_EQ(RunShell("BRAMBLEWICK_SCORES_STORE=sqlite:" + db +
+                           "2 BRAMBLEWICK_SCORES_LISTEN=nowhere"
+                           " ./bramblewick-scores --listen 127.0.0.1:0 & pid=$!;"
+                           " sleep 1; kill $pid; wait $pid",
+                       output),
               0);
     EXPECT_NE(output.find("listening at 127.0.0.1:"), std::string::npos) << output;
     EXPECT_NE(output.find("stopping"), std::string::npos) << output;
 
     EXPECT_EQ(RunShell("./bramblewick-scores --help", output), 0);
-    for (const char* name : {"--listen HOST:PORT", "BRAMBLEWICK_SCORES_LISTEN", "--store URL", "BRAMBLEWICK_SCORES_STORE",
-                             "--rate-limit N", "--timeout SECONDS", "--max-connections N"})
+    for (const char* name : {"--listen HOST:PORT", "BRAMBLEWICK_SCORES_LISTEN", "--store URL",
+                             "BRAMBLEWICK_SCORES_STORE", "--rate-limit N", "--timeout SECONDS", "--max-connections N"})
         EXPECT_NE(output.find(name), std::string::npos) << name;
 }

@@ -15,8 +15,8 @@ TEST(ScoreServerLoad, SixtyFourClientsGetServedPastAThousandIdleConnections) {
                               "--max-per-address", "0", "--timeout", "120"},
                              folder.Path() + "/server.log"));
     // Bounded twice over: every request gives up after 20 s, the whole run after 120 s.
-    std::string command = "timeout 120 tools/scoreload/bramblewick-scoreload --port " +
-                          std::to_string(server.Port()) + " --clients 64 --idle 1000 --requests 8 --timeout-ms 20000";
+    std::string command = "timeout 120 tools/scoreload/bramblewick-scoreload --port " + std::to_string(server.Port()) +
+                          " --clients 64 --idle 1000 --requests 8 --timeout-ms 20000";
     FILE* tool = popen(command.c_str(), "r");
     ASSERT_NE(tool, nullptr);
     std::string report;

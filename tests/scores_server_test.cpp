@@ -45,9 +45,7 @@ std::string Encode(const std::string& plain) {
     return bbStringToUtf8(scoremsg::Escape(bb_zump_Scramble(bbStringFromUtf8(plain))));
 }
 
-std::string Submission(const std::string& score) {
-    return "/Scores.php?Game=0525&Score=" + score;
-}
+std::string Submission(const std::string& score) { return "/Scores.php?Game=0525&Score=" + score; }
 
 PostgresScratch* g_postgres = nullptr;
 
@@ -177,8 +175,10 @@ TEST_P(ScoreServer, BoardsSurviveRestartsAndKill) {
     EXPECT_EQ(AllBoards(), before);
 
     // kill -9 the moment the answer is in: what was acknowledged stays.
-    std::string answer = HttpGet(server.Port(), Submission(Encode(
-        "33333333333333333{Chip Cobb    {0525{0001{0000{130{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{")));
+    std::string answer = HttpGet(
+        server.Port(),
+        Submission(
+            Encode("33333333333333333{Chip Cobb    {0525{0001{0000{130{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{")));
     ASSERT_EQ(HttpStatus(answer), 200) << answer;
     server.Kill();
     ASSERT_TRUE(Start());
@@ -231,8 +231,9 @@ TEST_P(ScoreServer, ServersSharingAStoreKeepOneBoard) {
     for (std::thread& p : players) p.join();
     EXPECT_EQ(refused.load(), 0);
 
-    const std::string expected = "Climber 3    :139;Climber 2    :129;Climber 1    :119;Climber 0    :109;"
-                                 "Shared Sam   :62;";
+    const std::string expected =
+        "Climber 3    :139;Climber 2    :129;Climber 1    :119;Climber 0    :109;"
+        "Shared Sam   :62;";
     for (ScoreServerProcess& each : servers) {
         bb_zump_ZUMP_ScoreServer = bbStringFromUtf8(each.Url());
         Submit(kWatcher);
@@ -243,8 +244,11 @@ TEST_P(ScoreServer, ServersSharingAStoreKeepOneBoard) {
 }
 
 TEST_P(ScoreServer, StopsOnSigtermOnlyOnceTheRequestArrivingHasItsAnswer) {
-    std::string request = "GET " + Submission(Encode(
-        "44444444444444444{Late Larry   {0525{0001{0000{140{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{")) + " HTTP/1.0\r\n";
+    std::string request =
+        "GET " +
+        Submission(
+            Encode("44444444444444444{Late Larry   {0525{0001{0000{140{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{")) +
+        " HTTP/1.0\r\n";
     HttpConnection arriving(server.Port());
     ASSERT_TRUE(arriving.Open());
     arriving.Send(request);
@@ -264,9 +268,10 @@ TEST_P(ScoreServer, StopsOnSigtermOnlyOnceTheRequestArrivingHasItsAnswer) {
 TEST_P(ScoreServer, AnAddressOverItsRateWaits) {
     ASSERT_EQ(server.Stop(), 0);
     ScoreServerProcess limited;
-    ASSERT_TRUE(limited.Start({"--store", store, "--rate-limit", "1", "--rate-burst", "3"}, folder.Path() + "/rate.log"));
-    std::string target = Submission(Encode(
-        "55555555555555555{Quick Quinn  {0525{0001{0000{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{"));
+    ASSERT_TRUE(
+        limited.Start({"--store", store, "--rate-limit", "1", "--rate-burst", "3"}, folder.Path() + "/rate.log"));
+    std::string target =
+        Submission(Encode("55555555555555555{Quick Quinn  {0525{0001{0000{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{"));
     std::vector<int> statuses;
     for (int i = 0; i < 5; ++i) statuses.push_back(HttpStatus(HttpGet(limited.Port(), target)));
     // Three at once, then one a minute.

@@ -87,9 +87,14 @@ TEST_F(CreditsTest, ConfirmBackButtonTwoOrPointerLeavesOnceTheOpeningPressIsLetG
         int key;  // 0: the pointer
     };
     // Button 2 is a back button too: C, L, Shift, and button 2 of any pad.
-    const Case cases[] = {{"confirm", KEY_ENTER}, {"back", KEY_ESCAPE}, {"pointer", 0},
-                          {"C", KEY_C},         {"L", KEY_L},         {"Shift", KEY_SHIFT},
-                          {"pad 0 button 2", KEY_JOY0 + 2}, {"pad 3 button 2", KEY_JOY0 + 3 * 32 + 2}};
+    const Case cases[] = {{"confirm", KEY_ENTER},
+                          {"back", KEY_ESCAPE},
+                          {"pointer", 0},
+                          {"C", KEY_C},
+                          {"L", KEY_L},
+                          {"Shift", KEY_SHIFT},
+                          {"pad 0 button 2", KEY_JOY0 + 2},
+                          {"pad 3 button 2", KEY_JOY0 + 3 * 32 + 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         bb_zump_ZUMP_OptCred = OVERLAY_CREDITS;
@@ -131,9 +136,9 @@ TEST_F(CreditsTest, DefaultCreditsNameTheGameItsTeamAndWhatItUses) {
     EXPECT_EQ(bb_zump_ZUMP_Creds, 13 * 5 + 5);
     std::u16string all;
     for (int i = 0; i < bb_zump_ZUMP_Creds; ++i) all += bb_zump_ZUMP_Cred[i] + u"\n";
-    for (const char16_t* name : {u"Bramblewick Run", u"The Bramblewick Run team", u"GLFW", u"OpenGL", u"Mesa",
-                                 u"OpenAL Soft", u"stb_image", u"stb_vorbis", u"Sean Barrett", u"DejaVu Sans Bold",
-                                 u"Bitstream Vera"})
+    for (const char16_t* name :
+         {u"Bramblewick Run", u"The Bramblewick Run team", u"GLFW", u"OpenGL", u"Mesa", u"OpenAL Soft", u"stb_image",
+          u"stb_vorbis", u"Sean Barrett", u"DejaVu Sans Bold", u"Bitstream Vera"})
         EXPECT_NE(all.find(name), std::u16string::npos) << bbStringToUtf8(name);
 }
 

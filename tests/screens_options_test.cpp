@@ -148,7 +148,10 @@ TEST_F(OptionsTest, ButtonTwoClosesTheScreenLikeTheBackKey) {
     const struct {
         const char* how;
         int key;
-    } cases[] = {{"C", KEY_C}, {"L", KEY_L}, {"Shift", KEY_SHIFT}, {"pad 0 button 2", KEY_JOY0 + 2},
+    } cases[] = {{"C", KEY_C},
+                 {"L", KEY_L},
+                 {"Shift", KEY_SHIFT},
+                 {"pad 0 button 2", KEY_JOY0 + 2},
                  {"pad 2 button 2", KEY_JOY0 + 2 * 32 + 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/host_codes.h"
 #include "game/flow_globals.h"
+#include "host/host_codes.h"
 #include "shell/zump_random.h"
 
 namespace {
@@ -59,8 +59,8 @@ TEST_F(PauseTest, ConfirmActivatesTheSelectedButton) {
     };
     const Case cases[] = {
         {0, 0, 1, END_QUIT, 0},  // end the game: the curtain starts with "Quit Game"
-        {1, 0, 0, 0, 0},  // resume
-        {2, 1, 0, 0, 1},  // options open over the paused game
+        {1, 0, 0, 0, 0},         // resume
+        {2, 1, 0, 0, 1},         // options open over the paused game
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);

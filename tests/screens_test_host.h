@@ -57,8 +57,7 @@ protected:
         std::u16string out;
         for (int n = 0; n < bb_zump_Sprtup; ++n) {
             const float* r = Record(n);
-            if (r[9] == 1 && r[10] == 99 && r[4] == scale && std::abs(r[12] - y) < 0.01f)
-                out += (char16_t)(r[13] + 32);
+            if (r[9] == 1 && r[10] == 99 && r[4] == scale && std::abs(r[12] - y) < 0.01f) out += (char16_t)(r[13] + 32);
         }
         return out;
     }

@@ -71,11 +71,10 @@ TEST_F(ControlsTest, KeyboardTableCoversEveryControl) {
         int key, offset;
     };
     const Case cases[] = {
-        {38, 0},  {'W', 0},  {104, 0},  {40, 8},   {'S', 8},   {98, 8},   {101, 8},  {37, 3},
-        {'A', 3}, {100, 3},  {39, 5},   {'D', 5},  {102, 5},   {'Z', 10}, {'J', 10}, {32, 10},
-        {13, 10}, {'X', 11}, {'K', 11}, {17, 11},  {'C', 12},  {'L', 12}, {16, 12},  {'V', 13},
-        {'I', 13}, {'B', 14}, {'U', 14}, {'N', 15}, {'O', 15}, {27, 20},  {192, 20}, {46, 20},
-        {8, 20},
+        {38, 0},   {'W', 0},  {104, 0},  {40, 8},   {'S', 8},  {98, 8},   {101, 8},  {37, 3},   {'A', 3},
+        {100, 3},  {39, 5},   {'D', 5},  {102, 5},  {'Z', 10}, {'J', 10}, {32, 10},  {13, 10},  {'X', 11},
+        {'K', 11}, {17, 11},  {'C', 12}, {'L', 12}, {16, 12},  {'V', 13}, {'I', 13}, {'B', 14}, {'U', 14},
+        {'N', 15}, {'O', 15}, {27, 20},  {192, 20}, {46, 20},  {8, 20},
     };
     for (const Case& c : cases) {
         Press(c.key);
@@ -202,7 +201,7 @@ TEST_F(ControlsTest, PointerTableInVirtualUnits) {
 
 TEST_F(ControlsTest, DragStickSaturatesAndTheAnchorFollows) {
     bb_zump_AllowMouseAnalogue(1);
-    Update();  // with the pointer up there is no anchor yet
+    Update();           // with the pointer up there is no anchor yet
     MouseDown(80, 80);  // (100, 100) in virtual units
     Update();
     EXPECT_EQ(bb_zump_mPadcx, 100);

@@ -19,9 +19,7 @@ class SoundCaptureTest : public testing::Test {
 protected:
     SoundDataHost host;
 
-    static void SetUpTestSuite() {
-        mixPath = CaptureMixToFile("sound-mix");
-    }
+    static void SetUpTestSuite() { mixPath = CaptureMixToFile("sound-mix"); }
 
     void SetUp() override { OpenDevice(); }
     void TearDown() override {
@@ -48,7 +46,8 @@ protected:
         auto at = std::search(file.begin(), file.end(), tag, tag + 4);
         if (at == file.end() || file.end() - at < 1000) return -1;
         int peak = 0;
-        for (auto p = at + 8; p + 1 < file.end(); p += 2) peak = std::max(peak, std::abs((int)(int16_t)(p[0] | p[1] << 8)));
+        for (auto p = at + 8; p + 1 < file.end(); p += 2)
+            peak = std::max(peak, std::abs((int)(int16_t)(p[0] | p[1] << 8)));
         return peak;
     }
 
@@ -73,7 +72,8 @@ TEST_F(SoundCaptureTest, EffectIsHeardAtItsSettingAndNotAtAll) {
         // Full scale x 0.69 gain, panned centre: far above any noise floor.
         if (setting) EXPECT_GT(peak, 4000);
         // Not even the first moment sounds at the source's previous gain.
-        else EXPECT_LT(peak, 50);
+        else
+            EXPECT_LT(peak, 50);
     }
 }
 
@@ -86,8 +86,10 @@ TEST_F(SoundCaptureTest, TuneIsHeardAtItsSettingAndNotAtAll) {
         ASSERT_EQ(driver->MusicState(), 1);
         WaitForMixFile(mixPath, 0.4);
         int peak = CloseAndPeak();
-        if (setting) EXPECT_GT(peak, 2000);
-        else EXPECT_LT(peak, 50);
+        if (setting)
+            EXPECT_GT(peak, 2000);
+        else
+            EXPECT_LT(peak, 50);
     }
 }
 

@@ -55,8 +55,8 @@ std::vector<WavCase> GoodWavs() {
     Bytes ragged = Tone(2, 16, 44100, 10);
     ragged.push_back(0x55);  // half a frame at the end
     return {
-        {"stereo16_17640_bytes", Riff({Chunk("fmt ", FmtBody(1, 2, 44100, 16)), Chunk("data", stereo16)}),
-         stereo16, 4410, 2, 2, 44100},
+        {"stereo16_17640_bytes", Riff({Chunk("fmt ", FmtBody(1, 2, 44100, 16)), Chunk("data", stereo16)}), stereo16,
+         4410, 2, 2, 44100},
         {"mono8", Riff({Chunk("fmt ", FmtBody(1, 1, 22050, 8)), Chunk("data", mono8)}), mono8, 1000, 1, 1, 22050},
         {"list_chunk_between_fmt_and_data",
          Riff({Chunk("fmt ", FmtBody(1, 1, 11025, 16)), Chunk("LIST", Bytes(26, 'i')), Chunk("fact", Bytes(4, 0)),
@@ -65,13 +65,12 @@ std::vector<WavCase> GoodWavs() {
         {"fmt_chunk_of_18_bytes", Riff({Chunk("fmt ", FmtBody(1, 1, 11025, 16, Bytes{0, 0})), Chunk("data", mono16)}),
          mono16, 300, 1, 2, 11025},
         // Sizes are taken as stored: no pad byte follows an odd-sized chunk.
-        {"odd_chunk_without_pad", Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 8)), Chunk("junk", Bytes(3, 9)),
-                                        Chunk("data", odd)}),
-         odd, 7, 1, 1, 8000},
+        {"odd_chunk_without_pad",
+         Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 8)), Chunk("junk", Bytes(3, 9)), Chunk("data", odd)}), odd, 7, 1, 1,
+         8000},
         {"partial_frame_rounds_down", Riff({Chunk("fmt ", FmtBody(1, 2, 44100, 16)), Chunk("data", ragged)}), ragged,
          10, 2, 2, 44100},
-        {"empty_data", Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 8)), Chunk("data", Bytes())}), Bytes(), 0, 1, 1,
-         8000},
+        {"empty_data", Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 8)), Chunk("data", Bytes())}), Bytes(), 0, 1, 1, 8000},
     };
 }
 
@@ -220,8 +219,8 @@ TEST(LoadAudioFile, ChoosesTheDecoderByExtensionIgnoringCase) {
         bool loads;
         int channels;
     } cases[] = {
-        {"SOUND.WAV", &wav, true, 2},  {"Tune.Ogg", &ogg, true, 1},    {"clip.wav", &wav, true, 2},
-        {"clip.mp3", &wav, false, 0},  {"wav", &wav, false, 0},        {"tune.wav", &ogg, false, 0},
+        {"SOUND.WAV", &wav, true, 2},  {"Tune.Ogg", &ogg, true, 1},       {"clip.wav", &wav, true, 2},
+        {"clip.mp3", &wav, false, 0},  {"wav", &wav, false, 0},           {"tune.wav", &ogg, false, 0},
         {"sound.ogg", &wav, false, 0}, {"sound.wav.bak", &wav, false, 0},
     };
     for (const Case& c : cases) {

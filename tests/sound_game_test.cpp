@@ -66,8 +66,8 @@ protected:
 
 TEST_F(SoundGameTest, LoadingScreenLoadsEachEffectOnItsStepAndPlaysTheJingle) {
     const std::vector<std::pair<int, std::string>> expected = {
-        {1, "common/096.wav"},  {2, "common/096.wav"},  {30, "common/098.wav"}, {31, "common/099.wav"},
-        {32, "common/095.wav"}, {49, "525/sfx/001.wav"}, {50, "525/sfx/002.wav"}, {51, "525/sfx/003.wav"},
+        {1, "common/096.wav"},   {2, "common/096.wav"},   {30, "common/098.wav"},  {31, "common/099.wav"},
+        {32, "common/095.wav"},  {49, "525/sfx/001.wav"}, {50, "525/sfx/002.wav"}, {51, "525/sfx/003.wav"},
         {52, "525/sfx/004.wav"}, {53, "525/sfx/005.wav"}, {54, "525/sfx/010.wav"}, {55, "525/sfx/011.wav"},
         {56, "525/sfx/012.wav"}, {57, "525/sfx/013.wav"}, {58, "525/sfx/006.wav"},
     };

@@ -47,11 +47,9 @@ TEST_F(SoundTest, EffectFilesAreNamedBySlotOrNumber) {
         bool loads;
     };
     const Case cases[] = {
-        {3, -1, "525/sfx/003.wav", true},    {12, -1, "525/sfx/012.wav", true},
-        {69, -1, "525/sfx/069.wav", false},  {70, -1, "common/070.wav", false},
-        {98, -1, "common/098.wav", true},    {7, 96, "common/096.wav", true},
-        {8, 5, "525/sfx/005.wav", true},     {100, -1, nullptr, false},
-        {-1, 3, nullptr, false},
+        {3, -1, "525/sfx/003.wav", true},  {12, -1, "525/sfx/012.wav", true}, {69, -1, "525/sfx/069.wav", false},
+        {70, -1, "common/070.wav", false}, {98, -1, "common/098.wav", true},  {7, 96, "common/096.wav", true},
+        {8, 5, "525/sfx/005.wav", true},   {100, -1, nullptr, false},         {-1, 3, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.slot) + "/" + std::to_string(c.number));
@@ -215,19 +213,28 @@ TEST_F(SoundTest, PauseAndResumeFollowThePlayingFlag) {
         int flag, channel;
     };
     const Step steps[] = {
-        {Pause, 0, 0},  {Resume, 0, 0}, {Play, 1, 1},   {Pause, 2, 2},  {Pause, 2, 2},
-        {Resume, 1, 1}, {Resume, 1, 1}, {Pause, 2, 2},  {Replay, 1, 1}, {Stop, 0, 0},
-        {Resume, 0, 0}, {Pause, 0, 0},  {Play, 1, 1},
+        {Pause, 0, 0}, {Resume, 0, 0}, {Play, 1, 1}, {Pause, 2, 2},  {Pause, 2, 2}, {Resume, 1, 1}, {Resume, 1, 1},
+        {Pause, 2, 2}, {Replay, 1, 1}, {Stop, 0, 0}, {Resume, 0, 0}, {Pause, 0, 0}, {Play, 1, 1},
     };
     int n = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE("step " + std::to_string(n++));
         switch (s.op) {
-            case Play: bb_zump_PlayTune(u"syrup", 1); break;
-            case Replay: bb_zump_PlayTune(u"-1", 1); break;
-            case Pause: bb_zump_PauseTune(); break;
-            case Resume: bb_zump_ResumeTune(); break;
-            case Stop: bb_zump_StopTune(); break;
+        case Play:
+            bb_zump_PlayTune(u"syrup", 1);
+            break;
+        case Replay:
+            bb_zump_PlayTune(u"-1", 1);
+            break;
+        case Pause:
+            bb_zump_PauseTune();
+            break;
+        case Resume:
+            bb_zump_ResumeTune();
+            break;
+        case Stop:
+            bb_zump_StopTune();
+            break;
         }
         EXPECT_EQ(bb_zump_ZUMP_MusicPlaying, s.flag);
         EXPECT_EQ(driver->MusicState(), s.channel);

@@ -7,8 +7,8 @@
 
 #include "audio_test_util.h"
 #include "host/files.h"
-#include "shell_test_host.h"
 #include "shell/zump_sound.h"
+#include "shell_test_host.h"
 
 class SoundDataHost : public ShellTestHost {
 public:

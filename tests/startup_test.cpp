@@ -23,8 +23,8 @@ struct ParseCase {
     std::vector<const char*> args;  // after the program name
     const char* env;
     Action action;
-    const char* server;       // chosen server when running
-    const char* errorPart;    // part of the error line
+    const char* server;     // chosen server when running
+    const char* errorPart;  // part of the error line
     bool showUsage;
 };
 
@@ -36,8 +36,12 @@ TEST(StartupParse, OptionsEnvironmentAndErrors) {
         {{"--version"}, nullptr, Action::VERSION, "", nullptr, true},
         // Help wins even over a bad environment: it never starts the game.
         {{"--help"}, "ftp://nowhere", Action::HELP, "", nullptr, true},
-        {{"--score-server", "http://scores.example.org:8080"}, nullptr, Action::RUN, "http://scores.example.org:8080",
-         nullptr, true},
+        {{"--score-server", "http://scores.example.org:8080"},
+         nullptr,
+         Action::RUN,
+         "http://scores.example.org:8080",
+         nullptr,
+         true},
         {{"--score-server=http://127.0.0.1"}, nullptr, Action::RUN, "http://127.0.0.1", nullptr, true},
         {{}, "http://env.example.org:81", Action::RUN, "http://env.example.org:81", nullptr, true},
         // The option beats the environment, even a malformed one.
@@ -46,8 +50,12 @@ TEST(StartupParse, OptionsEnvironmentAndErrors) {
         {{"--fullscreen"}, nullptr, Action::USAGE_ERROR, "", "unknown option '--fullscreen'", true},
         {{"course1"}, nullptr, Action::USAGE_ERROR, "", "unknown option 'course1'", true},
         {{"--score-server"}, nullptr, Action::USAGE_ERROR, "", "--score-server needs an address", true},
-        {{"--score-server", "scores.example.org"}, nullptr, Action::USAGE_ERROR, "",
-         "bad score server 'scores.example.org'", false},
+        {{"--score-server", "scores.example.org"},
+         nullptr,
+         Action::USAGE_ERROR,
+         "",
+         "bad score server 'scores.example.org'",
+         false},
         {{}, "http://env:0", Action::USAGE_ERROR, "", "BRAMBLEWICK_SCORE_SERVER 'http://env:0'", false},
     };
     for (const ParseCase& c : cases) {
@@ -70,9 +78,8 @@ TEST(StartupParse, OptionsEnvironmentAndErrors) {
 TEST(StartupParse, ServerAddressForm) {
     for (const char* good : {"http://a", "http://scores.example.org", "http://127.0.0.1:1", "http://x-y.z:65535"})
         EXPECT_TRUE(bb_startup_ValidServer(good)) << good;
-    for (const char* bad : {"", "http://", "https://a", "http://a:", "http://a:0", "http://a:65536",
-                            "http://a:1234567", "http://a/path", "http://a:80/", "http://user@a", "HTTP://a",
-                            "http://a b", "http://a:8x"})
+    for (const char* bad : {"", "http://", "https://a", "http://a:", "http://a:0", "http://a:65536", "http://a:1234567",
+                            "http://a/path", "http://a:80/", "http://user@a", "HTTP://a", "http://a b", "http://a:8x"})
         EXPECT_FALSE(bb_startup_ValidServer(bad)) << bad;
 }
 

@@ -145,9 +145,7 @@ float c_InputDevice::p_JoyY(int index, int unit) const {
 // With no input state yet, nothing is pressed and everything reads 0.
 bool bb_input_KeyDown(int key) { return bb_input_device && bb_input_device->p_KeyDown(key); }
 int bb_input_KeyHit(int key) { return bb_input_device ? bb_input_device->p_KeyHit(key) : 0; }
-bool bb_input_MouseDown(int button) {
-    return button >= 0 && button <= 510 && bb_input_KeyDown(KEY_LMB + button);
-}
+bool bb_input_MouseDown(int button) { return button >= 0 && button <= 510 && bb_input_KeyDown(KEY_LMB + button); }
 bool bb_input_TouchDown(int finger) {
     int key = KEY_TOUCH0 + finger;
     return key >= 1 && key <= 511 && bb_input_KeyDown(key);

@@ -341,8 +341,8 @@ void bb_zump_GameOver() {
     bb_zump_SetSize(2);
     if (bb_zump_ZUMP_Font != 0) {
         static const char16_t* const kCaptions[6][2] = {
-            {u"Game", u"Over"},    {u"Level", u"Complete"}, {u"Quit", u"Game"},
-            {u"You Got", u"Cuddled"}, {u"Out Of", u"Time"}, {u"!Well", u"Done!"},
+            {u"Game", u"Over"},       {u"Level", u"Complete"}, {u"Quit", u"Game"},
+            {u"You Got", u"Cuddled"}, {u"Out Of", u"Time"},    {u"!Well", u"Done!"},
         };
         int reason = bb_zump_ZUMP_EndReason >= 1 && bb_zump_ZUMP_EndReason <= 5 ? bb_zump_ZUMP_EndReason : 0;
         float mid = (float)(bb_zump_jscrh / 2);

@@ -224,7 +224,8 @@ void bb_guide_DrawHelpCard() {
     // Laid out on a 700 x 400 card, shrunk to fit a narrow or short window.
     const float k = std::fmin(1.0f, std::fmin((w - 16) / 700, (h - 16) / 400));
     const float cw = 700 * k, ch = 400 * k, left = (w - cw) / 2, top = (h - ch) / 2;
-    const CardControls& c = kCardControls[bb_guide_CardDevice >= 0 && bb_guide_CardDevice <= 2 ? bb_guide_CardDevice : 0];
+    const CardControls& c =
+        kCardControls[bb_guide_CardDevice >= 0 && bb_guide_CardDevice <= 2 ? bb_guide_CardDevice : 0];
 
     bb_zump_ResetDraw();
     bb_zump_SetCol(255, 214, 64, 0.9f);

@@ -61,7 +61,9 @@ void Activate(MainAction action) {
         bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
         menu[OPT_TARGET] = 128;
         break;
-    case ACT_CREDITS: bb_zump_ZUMP_OptCred = OVERLAY_CREDITS; break;
+    case ACT_CREDITS:
+        bb_zump_ZUMP_OptCred = OVERLAY_CREDITS;
+        break;
     case ACT_QUIT:
         // An empty runtime error is the program's normal way out (exit code 0).
         bbError(String());
@@ -78,11 +80,21 @@ void MainPage(c_MyGame* game, const MainAction* actions, int count, float scale,
     for (int i = 0; i < count; ++i) {
         String text;
         switch (actions[i]) {
-        case ACT_START: text = u"Start Game"; break;
-        case ACT_NAME: text = u"Name - " + bb_zump_MyName(); break;
-        case ACT_OPTIONS: text = u"Options"; break;
-        case ACT_CREDITS: text = u"Credits"; break;
-        case ACT_QUIT: text = u"Quit"; break;
+        case ACT_START:
+            text = u"Start Game";
+            break;
+        case ACT_NAME:
+            text = u"Name - " + bb_zump_MyName();
+            break;
+        case ACT_OPTIONS:
+            text = u"Options";
+            break;
+        case ACT_CREDITS:
+            text = u"Credits";
+            break;
+        case ACT_QUIT:
+            text = u"Quit";
+            break;
         }
         int touched = game->p_TBut(x, y0 + spacing * (float)i, text, menu[MENU_MAIN_ENTRY] == i ? 1 : 0, 40);
         if (touched && LatchClear()) {

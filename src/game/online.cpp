@@ -76,8 +76,8 @@ int c_MyGame::p_SendScores(int mode) {
     String message = scoremsg::BuildMessage(bb_zump_MyUserID(), name, bb_zump_ZUMP_GameNum, bb_zump_ZUMP_GameVersion,
                                             mode, courses.data(), (int)courses.size());
 
-    String base = bb_zump_ZUMP_ScoreServer + u"/Scores.php?Game=" + scoremsg::FourDigits(bb_zump_ZUMP_GameNum) +
-                  u"&Score=";
+    String base =
+        bb_zump_ZUMP_ScoreServer + u"/Scores.php?Game=" + scoremsg::FourDigits(bb_zump_ZUMP_GameNum) + u"&Score=";
     p_GetURL(base, bb_zump_Scramble(message), 1);
     return 0;
 }

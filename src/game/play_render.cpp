@@ -57,17 +57,23 @@ float SlideIn(float t) { return t < 30 ? (30 - t) * 20 : 0; }
 
 int bb_play_TileSet() {
     switch (bb_zump_ZUMP_GameType % 4) {
-        case 3: return 4;
-        case 0: return 3;
-        default: return 1;
+    case 3:
+        return 4;
+    case 0:
+        return 3;
+    default:
+        return 1;
     }
 }
 
 int bb_play_BackgroundFrame() {
     switch (bb_zump_ZUMP_GameType % 4) {
-        case 3: return 3;
-        case 0: return 2;
-        default: return 0;
+    case 3:
+        return 3;
+    case 0:
+        return 2;
+    default:
+        return 0;
     }
 }
 

@@ -198,9 +198,12 @@ int bb_world_PlaceCreature(int k) {
         ty = bb_zump_Rand(10, 490);
         float dx = std::fabs(plr[PLR_BALL_X] - (float)tx), dy = std::fabs(plr[PLR_BALL_Y] - (float)ty);
         // The exclusion zone round the ball narrows after 1,000 and 2,500 tries.
-        if (attempts <= 999 && dx < 30 && dy < 30) tx = 0;
-        else if (attempts <= 2499 && dx < 15 && dy < 15) tx = 0;
-        else if (dx < 5 && dy < 5) tx = 0;
+        if (attempts <= 999 && dx < 30 && dy < 30)
+            tx = 0;
+        else if (attempts <= 2499 && dx < 15 && dy < 15)
+            tx = 0;
+        else if (dx < 5 && dy < 5)
+            tx = 0;
         // A rejected try looks at column 0, which never holds fairway.
         const float* cell = &bb_zump_grid[bb_world_Cell(tx, ty)];
         if (cell[LAYER_TERRAIN] != TERRAIN_FAIRWAY || cell[LAYER_CREATURE] != CREATURE_NONE) continue;
@@ -293,10 +296,14 @@ namespace {
 char TerrainChar(float value) {
     int t = (int)value;
     switch (t) {
-        case TERRAIN_EMPTY: return '.';
-        case TERRAIN_FAIRWAY: return '#';
-        case TERRAIN_ROUGH: return ',';
-        case TERRAIN_GREEN: return 'o';
+    case TERRAIN_EMPTY:
+        return '.';
+    case TERRAIN_FAIRWAY:
+        return '#';
+    case TERRAIN_ROUGH:
+        return ',';
+    case TERRAIN_GREEN:
+        return 'o';
     }
     if (t >= 21 && t <= 46) return (char)('a' + (t - 21));
     if (t >= 47 && t <= 49) return (char)('A' + (t - 47));

@@ -173,13 +173,9 @@ int bb_graphics_Transform2(const Array<float>& m) {
     return bb_graphics_Transform(m[0], m[1], m[2], m[3], m[4], m[5]);
 }
 
-int bb_graphics_Translate(float x, float y) {
-    return bb_graphics_Transform(1, 0, 0, 1, x, y);
-}
+int bb_graphics_Translate(float x, float y) { return bb_graphics_Transform(1, 0, 0, 1, x, y); }
 
-int bb_graphics_Scale(float x, float y) {
-    return bb_graphics_Transform(x, 0, 0, y, 0, 0);
-}
+int bb_graphics_Scale(float x, float y) { return bb_graphics_Transform(x, 0, 0, y, 0, 0); }
 
 int bb_graphics_Rotate(float degrees) {
     float r = degrees * D2R;

@@ -16,9 +16,7 @@ static int nextPowerOfTwo(int n) {
     return p;
 }
 
-gxtkSurface::~gxtkSurface() {
-    Discard();
-}
+gxtkSurface::~gxtkSurface() { Discard(); }
 
 int gxtkSurface::Discard() {
     if (seq != -1 && seq == _glfwGraphicsSeq) {
@@ -121,8 +119,7 @@ void gxtkSurface::Bind() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Only the allocation's own error may decide the retry, not one left
     // over from an earlier call.
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
     int tw = width, th = height;
     glTexImage2D(GL_TEXTURE_2D, 0, format, tw, th, 0, format, GL_UNSIGNED_BYTE, nullptr);
     if (glGetError() != GL_NO_ERROR) {
@@ -178,8 +175,8 @@ gxtkSurface* gxtkGraphics::CreateSurface(int width, int height) {
     return surface;
 }
 
-int gxtkGraphics::WritePixels2(gxtkSurface* surface, const Array<int>& pixels, int x, int y, int w, int h,
-                               int offset, int pitch) {
+int gxtkGraphics::WritePixels2(gxtkSurface* surface, const Array<int>& pixels, int x, int y, int w, int h, int offset,
+                               int pitch) {
     if (surface->format != GL_RGBA || w <= 0 || h <= 0) return 0;
     // Every source row must lie inside the array.
     long long first = offset, last = (long long)offset + (long long)(h - 1) * pitch;

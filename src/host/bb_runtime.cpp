@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-void bbError(const String& message) {
-    throw bbRuntimeError{message};
-}
+void bbError(const String& message) { throw bbRuntimeError{message}; }
 
 String bbStringFromInt(int value) {
     char buf[16];
@@ -64,8 +62,7 @@ String bbStringFromUtf8(const char* bytes, int length) {
         } else if (c >= 0xC0 && c <= 0xDF && i + 1 < length && (p[i + 1] & 0xC0) == 0x80) {
             out.push_back((char16_t)((c & 0x1F) << 6 | (p[i + 1] & 0x3F)));
             i += 2;
-        } else if (c >= 0xE0 && c <= 0xEF && i + 2 < length && (p[i + 1] & 0xC0) == 0x80 &&
-                   (p[i + 2] & 0xC0) == 0x80) {
+        } else if (c >= 0xE0 && c <= 0xEF && i + 2 < length && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
             out.push_back((char16_t)((c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F)));
             i += 3;
         } else {

@@ -38,9 +38,7 @@ std::string bbStringToUtf8(const String& text);
 // Decodes UTF-8 with one- to three-byte sequences; anything malformed makes it
 // fall back to one code unit per byte.
 String bbStringFromUtf8(const char* bytes, int length);
-inline String bbStringFromUtf8(const std::string& bytes) {
-    return bbStringFromUtf8(bytes.data(), (int)bytes.size());
-}
+inline String bbStringFromUtf8(const std::string& bytes) { return bbStringFromUtf8(bytes.data(), (int)bytes.size()); }
 
 // Prints the text as UTF-8 plus a newline on standard output and flushes it.
 void bbPrint(const String& text);

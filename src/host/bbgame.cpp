@@ -6,9 +6,7 @@
 
 BBGame* BBGame::_game = nullptr;
 
-BBGame::BBGame() {
-    _game = this;
-}
+BBGame::BBGame() { _game = this; }
 
 BBGame::~BBGame() {
     if (_game == this) _game = nullptr;
@@ -66,9 +64,7 @@ static void OnFatalSignal(int kind) {
     plat_ExitNow(-1);
 }
 
-void bbInstallSignalHandlers() {
-    plat_OnFatalSignal(OnFatalSignal);
-}
+void bbInstallSignalHandlers() { plat_OnFatalSignal(OnFatalSignal); }
 
 // Objects are owned and freed explicitly, so there is nothing to reclaim.
 void BBGame::gc_collect() {}

@@ -135,16 +135,14 @@ String BBGame::LoadState() {
         // No profile yet, or a folder in its place that no save can replace.
         if (plat_FileErrorIsMissing() || plat_FileErrorIsFolder()) return String();
         _stateLocked = true;
-        bbPrintError(u"Cannot read the profile " + String(kStatePath) + u": " +
-                     bbStringFromUtf8(plat_FileErrorText()) + u"; playing on without saving it");
+        bbPrintError(u"Cannot read the profile " + String(kStatePath) + u": " + bbStringFromUtf8(plat_FileErrorText()) +
+                     u"; playing on without saving it");
         return String();
     }
     return bb_host_DecodeText((const unsigned char*)_stateBytes.data(), (int)_stateBytes.size());
 }
 
-void BBGame::KeepStateCopy() {
-    _stateDamaged = !_stateBytes.empty();
-}
+void BBGame::KeepStateCopy() { _stateDamaged = !_stateBytes.empty(); }
 
 void BBGame::GetDate(Array<int>& date) {
     if (date.empty()) return;

@@ -69,10 +69,20 @@ int BBGlfwGame::TransKey(int glfwKey) {
 
 int BBGlfwGame::KeyToChar(int hostKey) {
     switch (hostKey) {
-    case KEY_BACKSPACE: case KEY_TAB: case KEY_ENTER: case KEY_ESCAPE:
+    case KEY_BACKSPACE:
+    case KEY_TAB:
+    case KEY_ENTER:
+    case KEY_ESCAPE:
         return hostKey;
-    case KEY_PAGEUP: case KEY_PAGEDOWN: case KEY_END: case KEY_HOME:
-    case KEY_LEFT: case KEY_UP: case KEY_RIGHT: case KEY_DOWN: case KEY_INSERT:
+    case KEY_PAGEUP:
+    case KEY_PAGEDOWN:
+    case KEY_END:
+    case KEY_HOME:
+    case KEY_LEFT:
+    case KEY_UP:
+    case KEY_RIGHT:
+    case KEY_DOWN:
+    case KEY_INSERT:
         return hostKey | 0x10000;
     case KEY_DELETE:
         return 127;

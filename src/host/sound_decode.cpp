@@ -203,8 +203,7 @@ static String lowerCase(const String& text) {
 
 bool IsOggPath(const String& path) { return endsWith(lowerCase(path), u".ogg"); }
 
-unsigned char* LoadAudioFile(FILE* file, const String& path, int* length, int* channels, int* format,
-                             int* hertz) {
+unsigned char* LoadAudioFile(FILE* file, const String& path, int* length, int* channels, int* format, int* hertz) {
     if (!file) return nullptr;
     String lower = lowerCase(path);
     unsigned char* data = nullptr;
@@ -217,7 +216,6 @@ unsigned char* LoadAudioFile(FILE* file, const String& path, int* length, int* c
     return data;
 }
 
-unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels, int* format,
-                                         int* hertz) {
+unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz) {
     return LoadAudioFile(OpenFile(path, u"rb"), path, length, channels, format, hertz);
 }

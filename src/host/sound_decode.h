@@ -29,5 +29,4 @@ bool IsOggPath(const String& path);
 // Decodes an already opened file by the extension of path, ignoring case
 // (".wav" or ".ogg"; anything else gives null), and closes the file. A null
 // file gives null. This is the host's LoadAudioData once the file is open.
-unsigned char* LoadAudioFile(FILE* file, const String& path, int* length, int* channels, int* format,
-                             int* hertz);
+unsigned char* LoadAudioFile(FILE* file, const String& path, int* length, int* channels, int* format, int* hertz);

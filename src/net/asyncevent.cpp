@@ -17,9 +17,7 @@ bool BBThread::Start() {
     return false;
 }
 
-bool BBThread::IsRunning() {
-    return _running.load(std::memory_order_acquire) == 1;
-}
+bool BBThread::IsRunning() { return _running.load(std::memory_order_acquire) == 1; }
 
 void BBThread::run(void* thread) {
     BBThread* self = (BBThread*)thread;

@@ -5,9 +5,7 @@
 
 #include "host/bbgame.h"
 
-BBDataBuffer::~BBDataBuffer() {
-    std::free(_data);
-}
+BBDataBuffer::~BBDataBuffer() { std::free(_data); }
 
 bool BBDataBuffer::_New(int length, unsigned char* memory) {
     if (_data || length < 0) return false;
@@ -43,9 +41,7 @@ c_DataBuffer* c_DataBuffer::m_new(int length, bool) {
     return this;
 }
 
-c_DataBuffer* c_DataBuffer::m_new2() {
-    return this;
-}
+c_DataBuffer* c_DataBuffer::m_new2() { return this; }
 
 // Cuts a byte range [address, address + count) to the buffer; false when
 // nothing is left to move.

@@ -5,9 +5,7 @@ static int Find(const String& text, const char16_t* what, int from) {
     return at == String::npos ? -1 : (int)at;
 }
 
-static String Slice(const String& text, int from, int to) {
-    return text.substr((size_t)from, (size_t)(to - from));
-}
+static String Slice(const String& text, int from, int to) { return text.substr((size_t)from, (size_t)(to - from)); }
 
 c_Url* c_Url::m_new(const String& url, const String& defaultScheme, int defaultPort) {
     m_defaultScheme = defaultScheme;
@@ -16,9 +14,7 @@ c_Url* c_Url::m_new(const String& url, const String& defaultScheme, int defaultP
     return this;
 }
 
-c_Url* c_Url::m_new2() {
-    return this;
-}
+c_Url* c_Url::m_new2() { return this; }
 
 void c_Url::p_Set2(const String& url) {
     m_url = url;
@@ -131,9 +127,7 @@ void c_HttpRequest::ReleaseSocket() {
     m_made = nullptr;
 }
 
-bool c_HttpRequest::p_Done() {
-    return !m_made || m_made->p_Finished();
-}
+bool c_HttpRequest::p_Done() { return !m_made || m_made->p_Finished(); }
 
 bool c_HttpRequest::p_Idle() const {
     return !m_socket || (m_socket->m_rqueue->p_Delivered() && m_socket->m_wqueue->p_Delivered());

@@ -59,9 +59,7 @@ void BBSocket::Close() {
     plat_SocketClose(handle);
 }
 
-void BBSocket::Shutdown() {
-    plat_SocketShutdown(_sock.load(std::memory_order_acquire));
-}
+void BBSocket::Shutdown() { plat_SocketShutdown(_sock.load(std::memory_order_acquire)); }
 
 bool BBSocket::Bind(const String& host, int port) {
     return plat_SocketBind(_sock.load(std::memory_order_acquire), setsockaddr(host, port));
@@ -75,9 +73,7 @@ bool BBSocket::Connect(const String& host, int port) {
     return plat_SocketConnect(_sock.load(std::memory_order_acquire), where);
 }
 
-bool BBSocket::Listen(int backlog) {
-    return plat_SocketListen(_sock.load(std::memory_order_acquire), backlog);
-}
+bool BBSocket::Listen(int backlog) { return plat_SocketListen(_sock.load(std::memory_order_acquire), backlog); }
 
 bool BBSocket::Accept() {
     // A connection accepted earlier and never taken is given back.
@@ -154,13 +150,9 @@ c_AsyncSendOp* c_AsyncSendOp::m_new(BBSocket* socket, c_DataBuffer* data, int of
     return this;
 }
 
-void c_AsyncSendOp::p_Execute__UNSAFE__(c_Socket*) {
-    m_count = m_source->Send(m_data, m_offset, m_count);
-}
+void c_AsyncSendOp::p_Execute__UNSAFE__(c_Socket*) { m_count = m_source->Send(m_data, m_offset, m_count); }
 
-void c_AsyncSendOp::p_Complete(c_Socket* source) {
-    m_onComplete->p_OnSendComplete(m_data, m_offset, m_count, source);
-}
+void c_AsyncSendOp::p_Complete(c_Socket* source) { m_onComplete->p_OnSendComplete(m_data, m_offset, m_count, source); }
 
 c_AsyncReceiveOp* c_AsyncReceiveOp::m_new(BBSocket* socket, c_DataBuffer* data, int offset, int count,
                                           c_IOnReceiveComplete* onComplete) {
@@ -169,9 +161,7 @@ c_AsyncReceiveOp* c_AsyncReceiveOp::m_new(BBSocket* socket, c_DataBuffer* data, 
     return this;
 }
 
-void c_AsyncReceiveOp::p_Execute__UNSAFE__(c_Socket*) {
-    m_count = m_source->Receive(m_data, m_offset, m_count);
-}
+void c_AsyncReceiveOp::p_Execute__UNSAFE__(c_Socket*) { m_count = m_source->Receive(m_data, m_offset, m_count); }
 
 void c_AsyncReceiveOp::p_Complete(c_Socket* source) {
     m_onComplete->p_OnReceiveComplete(m_data, m_offset, m_count, source);
@@ -238,9 +228,7 @@ bool c_AsyncQueue::p_Idle() const {
     return m_run.load(std::memory_order_acquire) == m_put.load(std::memory_order_relaxed);
 }
 
-bool c_AsyncQueue::p_Delivered() const {
-    return m_get == m_put.load(std::memory_order_relaxed);
-}
+bool c_AsyncQueue::p_Delivered() const { return m_get == m_put.load(std::memory_order_relaxed); }
 
 // The socket
 

@@ -68,9 +68,7 @@ bool plat_RenameFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 || Failed();
 }
 
-bool plat_RemoveFile(const std::string& path) {
-    return unlink(path.c_str()) == 0 || Failed();
-}
+bool plat_RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 || Failed(); }
 
 void plat_LocalTime(int out[6]) {
     time_t now = time(nullptr);

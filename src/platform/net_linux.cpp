@@ -72,9 +72,7 @@ bool plat_SocketConnect(int handle, const plat_Ipv4& where) {
     return rc == 0;
 }
 
-bool plat_SocketListen(int handle, int backlog) {
-    return listen(handle, backlog) == 0;
-}
+bool plat_SocketListen(int handle, int backlog) { return listen(handle, backlog) == 0; }
 
 int plat_SocketAccept(int handle) {
     int rc;

@@ -2,14 +2,14 @@
 // the character-type locale and raw standard output.
 #include "platform/platform.h"
 
-#include <cerrno>
-#include <clocale>
-#include <csignal>
-#include <ctime>
-#include <cstdint>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdint>
+#include <ctime>
 
 std::string plat_ExecutableDir() {
     char buf[4096];
@@ -54,17 +54,16 @@ void plat_SleepMs(int milliseconds) {
     if (milliseconds <= 0) return;
     timespec left = {milliseconds / 1000, (long)(milliseconds % 1000) * 1000000L};
     // A signal may cut the sleep short; sleep on for what is left.
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {}
 }
 
 static void (*fatalHandler)(int kind) = nullptr;
 
 static void OnSignal(int sig) {
-    int kind = sig == SIGSEGV ? PLAT_SIGNAL_SEGV
-             : sig == SIGILL  ? PLAT_SIGNAL_ILL
-             : sig == SIGFPE  ? PLAT_SIGNAL_FPE
-                              : PLAT_SIGNAL_OTHER;
+    int kind = sig == SIGSEGV  ? PLAT_SIGNAL_SEGV
+               : sig == SIGILL ? PLAT_SIGNAL_ILL
+               : sig == SIGFPE ? PLAT_SIGNAL_FPE
+                               : PLAT_SIGNAL_OTHER;
     fatalHandler(kind);
     _exit(255);
 }
@@ -93,6 +92,4 @@ void plat_WriteStdout(const char* bytes, int length) {
     }
 }
 
-void plat_ExitNow(int code) {
-    _exit(code);
-}
+void plat_ExitNow(int code) { _exit(code); }

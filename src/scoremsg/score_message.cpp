@@ -34,9 +34,7 @@ std::u16string Decimal(int n) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-bool IsDigit(int c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 // Reads every way of taking the escaped text apart (each "*!X!*" as its
 // token's unit or as five literal units), undoes the scramble unit by unit
@@ -219,8 +217,7 @@ std::u16string BuildMessage(const std::u16string& userId, const std::u16string& 
     return message + kSeparator;
 }
 
-Decoded DecodeSubmission(const std::string& escaped, const int table[kScrambleSize], int gameNumber,
-                         Submission* out) {
+Decoded DecodeSubmission(const std::string& escaped, const int table[kScrambleSize], int gameNumber, Submission* out) {
     return Reader(escaped, table, gameNumber).Read(out);
 }
 

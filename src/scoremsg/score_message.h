@@ -78,8 +78,7 @@ enum class Decoded {
 // numbered gameNumber (with mode 0 and nine courses, as the game sends).
 // Each token may also be the scramble's own output, so every reading is tried;
 // exactly one may be a well-formed message.
-Decoded DecodeSubmission(const std::string& escaped, const int table[kScrambleSize], int gameNumber,
-                         Submission* out);
+Decoded DecodeSubmission(const std::string& escaped, const int table[kScrambleSize], int gameNumber, Submission* out);
 
 // The answer the game reads: kAnswerTag, then per course a block of 22
 // fields, each followed by the separator: for each of the five places its

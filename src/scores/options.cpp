@@ -29,29 +29,30 @@ const Setting kSettings[] = {
     {"store", "BRAMBLEWICK_SCORES_STORE", "URL",
      "sqlite:PATH or postgresql://... (default sqlite:bramblewick-scores.db)", &Options::store, nullptr, 0},
     {"threads", "BRAMBLEWICK_SCORES_THREADS", "N", "request threads (default 4)", nullptr, &Options::threads, 1},
-    {"max-connections", "BRAMBLEWICK_SCORES_MAX_CONNECTIONS", "N", "open connections in all (default 2048)",
-     nullptr, &Options::maxConnections, 1},
+    {"max-connections", "BRAMBLEWICK_SCORES_MAX_CONNECTIONS", "N", "open connections in all (default 2048)", nullptr,
+     &Options::maxConnections, 1},
     {"max-per-address", "BRAMBLEWICK_SCORES_MAX_PER_ADDRESS", "N",
      "open connections from one address, 0 for no limit (default 64)", nullptr, &Options::maxPerAddress, 0},
-    {"timeout", "BRAMBLEWICK_SCORES_TIMEOUT", "SECONDS", "close a connection silent this long (default 10)",
-     nullptr, &Options::timeout, 1},
+    {"timeout", "BRAMBLEWICK_SCORES_TIMEOUT", "SECONDS", "close a connection silent this long (default 10)", nullptr,
+     &Options::timeout, 1},
     {"rate-limit", "BRAMBLEWICK_SCORES_RATE_LIMIT", "N",
      "requests per minute from one address, 0 for no limit (default 120)", nullptr, &Options::rateLimit, 0},
-    {"rate-burst", "BRAMBLEWICK_SCORES_RATE_BURST", "N", "requests one address may make at once (default 30)",
-     nullptr, &Options::rateBurst, 1},
+    {"rate-burst", "BRAMBLEWICK_SCORES_RATE_BURST", "N", "requests one address may make at once (default 30)", nullptr,
+     &Options::rateBurst, 1},
     {"max-request-bytes", "BRAMBLEWICK_SCORES_MAX_REQUEST_BYTES", "N",
      "largest request line and headers (default 8192)", nullptr, &Options::maxRequestBytes, 2048},
     {"max-headers", "BRAMBLEWICK_SCORES_MAX_HEADERS", "N", "most header lines in a request (default 32)", nullptr,
      &Options::maxHeaders, 1},
-    {"grace", "BRAMBLEWICK_SCORES_GRACE", "SECONDS",
-     "time requests in flight get to finish at shutdown (default 10)", nullptr, &Options::grace, 0},
+    {"grace", "BRAMBLEWICK_SCORES_GRACE", "SECONDS", "time requests in flight get to finish at shutdown (default 10)",
+     nullptr, &Options::grace, 0},
 };
 const int kCount = sizeof kSettings / sizeof kSettings[0];
 
 void Help() {
-    std::printf("Usage: bramblewick-scores [OPTION]...\n"
-                "Serves the online boards of Bramblewick Run: keeps every player's best total\n"
-                "per course and answers each submission with the five best of every course.\n\n");
+    std::printf(
+        "Usage: bramblewick-scores [OPTION]...\n"
+        "Serves the online boards of Bramblewick Run: keeps every player's best total\n"
+        "per course and answers each submission with the five best of every course.\n\n");
     for (const Setting& s : kSettings) {
         std::string left = std::string("--") + s.option + " " + s.meta;
         std::printf("  %-28s %s\n  %-28s   env %s\n", left.c_str(), s.help, "", s.variable);

@@ -15,7 +15,7 @@ struct Options {
     int rateBurst = 30;          // requests one address may make at once
     int maxRequestBytes = 8192;  // request line and headers together
     int maxHeaders = 32;
-    int grace = 10;              // seconds in-flight requests get at shutdown
+    int grace = 10;  // seconds in-flight requests get at shutdown
 };
 
 enum class Parsed { Run, Exit, Fail };

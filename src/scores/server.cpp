@@ -23,15 +23,11 @@ const char kGamePath[] = "//Scores.php";
 const size_t kMaxScoreBytes = 5 * (scoremsg::kUserIdDigits + scoremsg::kNameLength + 3 * 4 +
                                    2 * scoremsg::kCourses * 11 + 4 + scoremsg::kMessageFields);
 
-double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Query values reach the handler as they were sent: "%41" stays three units,
 // so the message is read from exactly the units the game wrote.
-size_t KeepEscapes(void*, MHD_Connection*, char* text) {
-    return std::strlen(text);
-}
+size_t KeepEscapes(void*, MHD_Connection*, char* text) { return std::strlen(text); }
 
 // The client's address as text and as the bytes the rate limit keys on.
 std::string ClientAddress(MHD_Connection* connection, unsigned char* key, size_t* keyLength) {
@@ -118,7 +114,8 @@ bool ScoreServer::Start(std::string& error) {
     m_host = m_options.listen.substr(0, colon);
     std::string port = m_options.listen.substr(colon + 1);
     std::string lookup = m_host;
-    if (lookup.size() > 2 && lookup.front() == '[' && lookup.back() == ']') lookup = lookup.substr(1, lookup.size() - 2);
+    if (lookup.size() > 2 && lookup.front() == '[' && lookup.back() == ']')
+        lookup = lookup.substr(1, lookup.size() - 2);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -136,14 +133,13 @@ bool ScoreServer::Start(std::string& error) {
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC;
     if (address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
     m_daemon = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &OnRequest, this, MHD_OPTION_SOCK_ADDR,
-        (const sockaddr*)&address, MHD_OPTION_THREAD_POOL_SIZE, (unsigned)m_options.threads,
-        MHD_OPTION_CONNECTION_LIMIT, (unsigned)m_options.maxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        (unsigned)m_options.maxPerAddress, MHD_OPTION_CONNECTION_TIMEOUT, (unsigned)m_options.timeout,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, (size_t)m_options.maxRequestBytes + 4096, MHD_OPTION_UNESCAPE_CALLBACK,
-        &KeepEscapes, nullptr, MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted,
-        this, MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, this, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,
-        MHD_OPTION_END);
+        flags, 0, nullptr, nullptr, &OnRequest, this, MHD_OPTION_SOCK_ADDR, (const sockaddr*)&address,
+        MHD_OPTION_THREAD_POOL_SIZE, (unsigned)m_options.threads, MHD_OPTION_CONNECTION_LIMIT,
+        (unsigned)m_options.maxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, (unsigned)m_options.maxPerAddress,
+        MHD_OPTION_CONNECTION_TIMEOUT, (unsigned)m_options.timeout, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        (size_t)m_options.maxRequestBytes + 4096, MHD_OPTION_UNESCAPE_CALLBACK, &KeepEscapes, nullptr,
+        MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, this, MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, this,
+        MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_END);
     if (!m_daemon) {
         error = "cannot listen at " + m_options.listen + " (address in use, or not this machine's?)";
         return false;
@@ -153,9 +149,7 @@ bool ScoreServer::Start(std::string& error) {
     return true;
 }
 
-std::string ScoreServer::Address() const {
-    return m_host + ":" + std::to_string(m_port);
-}
+std::string ScoreServer::Address() const { return m_host + ":" + std::to_string(m_port); }
 
 void ScoreServer::Stop() {
     if (!m_daemon) return;
@@ -233,7 +227,8 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
     std::u16string expected = scoremsg::FourDigits(scoremsg::kGolfGameNumber);
     if (!game || std::string(game) != std::string(expected.begin(), expected.end()))
         return refuse(MHD_HTTP_BAD_REQUEST, "not a game this server keeps");
-    if (!score || std::strlen(score) > kMaxScoreBytes) return refuse(MHD_HTTP_BAD_REQUEST, "score message missing or too long");
+    if (!score || std::strlen(score) > kMaxScoreBytes)
+        return refuse(MHD_HTTP_BAD_REQUEST, "score message missing or too long");
     scoremsg::Submission submission;
     scoremsg::Decoded decoded = scoremsg::DecodeSubmission(score, m_table, scoremsg::kGolfGameNumber, &submission);
     if (decoded == scoremsg::Decoded::Ambiguous) return refuse(MHD_HTTP_BAD_REQUEST, "ambiguous score message");

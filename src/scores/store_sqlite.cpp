@@ -45,8 +45,7 @@ public:
             " WHERE s.course = ?1 ORDER BY s.best DESC, s.achieved LIMIT 5",
         };
         for (int i = 0; i < kStatements; ++i)
-            if (sqlite3_prepare_v3(m_db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &m_statements[i], nullptr) !=
-                SQLITE_OK)
+            if (sqlite3_prepare_v3(m_db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &m_statements[i], nullptr) != SQLITE_OK)
                 return Fail(error, "cannot prepare a statement");
         return true;
     }

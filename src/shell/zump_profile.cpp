@@ -25,9 +25,7 @@ const int kCheckedScores = kScores / kGroup * kGroup;
 // The checks are sums kept as remainders with the dividend's sign. Stored values
 // may be anything a hand-edited file holds, so the sums are formed in 64 bits
 // where no int can overflow them.
-int CheckMod(long long sum, int modulus) {
-    return (int)(sum % modulus);
-}
+int CheckMod(long long sum, int modulus) { return (int)(sum % modulus); }
 
 int SettingsModulus() { return bb_zump_ZUMP_GameNum + 1000; }
 int ScoreModulus() { return 23 * bb_zump_ZUMP_GameNum + 1237; }
@@ -191,9 +189,7 @@ String bb_zump_ProfileText() {
     return out;
 }
 
-void bb_zump_Save() {
-    bb_app_SaveState(bb_zump_ProfileText());
-}
+void bb_zump_Save() { bb_app_SaveState(bb_zump_ProfileText()); }
 
 bool bb_zump_LoadProfileText(const String& text) {
     const int settingsModulus = SettingsModulus();

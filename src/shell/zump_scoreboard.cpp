@@ -48,9 +48,7 @@ int bb_zump_Rescramble() {
     return 0;
 }
 
-String bb_zump_Scramble(const String& text) {
-    return scoremsg::Scramble(bb_zump_ZUMP_Scramble, text);
-}
+String bb_zump_Scramble(const String& text) { return scoremsg::Scramble(bb_zump_ZUMP_Scramble, text); }
 
 bool bb_zump_IsPlaceholderHost(const String& host) {
     String name = host;

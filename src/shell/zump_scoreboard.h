@@ -9,9 +9,9 @@
 enum { ZUMP_SCORE_ROWS = 500 };
 
 extern int bb_zump_ZUMP_Scramble[scoremsg::kScrambleSize];  // the scramble table, values 0..91
-extern int bb_zump_ZUMP_CanSend;       // 1 when a new submission may start
-extern int bb_zump_ZUMP_ForceSend;     // 1 asks the next update to submit
-extern int bb_zump_ZUMP_OnlineBoard;   // 1 once a valid online answer has been read
+extern int bb_zump_ZUMP_CanSend;                            // 1 when a new submission may start
+extern int bb_zump_ZUMP_ForceSend;                          // 1 asks the next update to submit
+extern int bb_zump_ZUMP_OnlineBoard;                        // 1 once a valid online answer has been read
 // Online best five per course, laid out as the local table: 20 * course + place.
 extern int bb_zump_ZUMP_OnScore[10000];
 extern String bb_zump_ZUMP_OnName[10000];

@@ -112,7 +112,7 @@ void bb_zump_SetRot(float degrees) { bb_zump_ZUMP_DrawStyle[STYLE_ROTATION] = de
 
 void bb_zump_Ink(int colour, float brightness) {
     static const float kInk[10][3] = {
-        {0.3f, 0.3f, 0.3f}, {1, 0.1f, 0.1f}, {1, 0.5f, 0.1f}, {1, 1, 0.1f}, {0.1f, 1, 0.1f},
+        {0.3f, 0.3f, 0.3f}, {1, 0.1f, 0.1f}, {1, 0.5f, 0.1f}, {1, 1, 0.1f},    {0.1f, 1, 0.1f},
         {0.1f, 1, 1},       {0.1f, 0.1f, 1}, {0.5f, 0.1f, 1}, {1, 0.1f, 0.5f}, {1, 1, 1},
     };
     const float* f = kInk[colour >= 1 && colour <= 9 ? colour : 0];

@@ -517,8 +517,7 @@ void bb_zump_DefaultCredits() {
     bb_zump_AddCredit(u"Bramblewick Run", u"A game by", kAuthor, u"", u"");
     bb_zump_AddCredit(u"Made With", u"C++", u"GLFW for window and input", u"OpenGL for the pictures",
                       u"(Mesa on Linux)");
-    bb_zump_AddCredit(u"Thanks To", u"The authors of GLFW,", u"Mesa and OpenAL Soft", u"for their free libraries",
-                      u"");
+    bb_zump_AddCredit(u"Thanks To", u"The authors of GLFW,", u"Mesa and OpenAL Soft", u"for their free libraries", u"");
     bb_zump_AddCredit(u"Graphics", u"Pictures drawn by code", u"written by", kAuthor, u"");
     bb_zump_AddCredit(u"Font", u"DejaVu Sans Bold", u"by the DejaVu fonts team,", u"derived from Bitstream Vera",
                       u"under a free licence");

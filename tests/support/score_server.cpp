@@ -84,9 +84,7 @@ bool ScoreServerProcess::Start(const std::vector<std::string>& options, const st
     return false;
 }
 
-std::string ScoreServerProcess::Url() const {
-    return "http://127.0.0.1:" + std::to_string(m_port);
-}
+std::string ScoreServerProcess::Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
 void ScoreServerProcess::Terminate() {
     if (m_pid >= 0) kill(m_pid, SIGTERM);
@@ -160,8 +158,7 @@ std::string PostgresScratch::NewDatabase(std::string& error) {
 void PostgresScratch::Stop() {
     if (!m_running) return;
     std::string ignored;
-    Run(std::string(kPostgresBin) + "pg_ctl -D " + Quote(m_folder.Path() + "/data") + " -m immediate -w stop",
-        ignored);
+    Run(std::string(kPostgresBin) + "pg_ctl -D " + Quote(m_folder.Path() + "/data") + " -m immediate -w stop", ignored);
     m_running = false;
 }
 
@@ -190,8 +187,8 @@ std::string HttpConnection::ReadAll(int timeoutMs) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char buffer[16384];
     while (m_fd >= 0) {
-        int left =
-            (int)std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
+                       .count();
         pollfd p = {m_fd, POLLIN, 0};
         if (left <= 0 || poll(&p, 1, left) <= 0) break;
         ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);

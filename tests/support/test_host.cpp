@@ -38,6 +38,4 @@ void RecordingDelegate::MouseEvent(int event, int data, float x, float y) {
                   std::to_string((int)y));
 }
 
-int RecordingDelegate::Count(const std::string& line) const {
-    return (int)std::count(log.begin(), log.end(), line);
-}
+int RecordingDelegate::Count(const std::string& line) const { return (int)std::count(log.begin(), log.end(), line); }

@@ -11,9 +11,9 @@
 
 class TestHost : public BBGlfwGame {
 public:
-    double now = 100.0;                   // seconds on the host clock
-    std::vector<int> sleepsMs;            // every sleep, in whole milliseconds
-    std::vector<bool> pumps;              // every event pump: true when it waited
+    double now = 100.0;         // seconds on the host clock
+    std::vector<int> sleepsMs;  // every sleep, in whole milliseconds
+    std::vector<bool> pumps;    // every event pump: true when it waited
     int swaps = 0;
     bool focused = true;
     double cursorX = 0, cursorY = 0;

@@ -60,7 +60,7 @@ inline void PressKey(KeySym sym) {
 inline String WindowTitle() {
     char* name = nullptr;
     XCall<Status (*)(Display*, Window, char**)>("XFetchName")(glfwGetX11Display(), glfwGetX11Window(HostWindow()),
-                                                             &name);
+                                                              &name);
     String title = name ? bbStringFromAscii(name) : String();
     if (name) XCall<int (*)(void*)>("XFree")(name);
     return title;

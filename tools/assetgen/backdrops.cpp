@@ -102,13 +102,16 @@ Canvas GroundBackdrop(const Ground& g, uint32_t seed) {
                 if (pick < 0.55f) {  // a grass tuft
                     for (int b = -2; b <= 2; b++) {
                         float lean = b * 2.2f * size;
-                        DrawWrapped(cv, Poly({x + b * 2.5f - 1.4f, y, x + b * 2.5f + 1.4f, y, x + b * 2.5f + lean, y - (8 + (b % 2 ? 0 : 3)) * size}),
+                        DrawWrapped(cv,
+                                    Poly({x + b * 2.5f - 1.4f, y, x + b * 2.5f + 1.4f, y, x + b * 2.5f + lean,
+                                          y - (8 + (b % 2 ? 0 : 3)) * size}),
                                     Fill(b % 2 ? dark : light, 0));
                     }
                 } else if (pick < 0.7f) {  // clover
                     for (int k = 0; k < 3; k++) {
                         float a = Rad(k * 120.0f);
-                        DrawWrapped(cv, Circle(x + std::sin(a) * 2.6f * size, y - std::cos(a) * 2.6f * size, 2.4f * size),
+                        DrawWrapped(cv,
+                                    Circle(x + std::sin(a) * 2.6f * size, y - std::cos(a) * 2.6f * size, 2.4f * size),
                                     Fill(light, 0));
                     }
                 } else if (pick < 0.86f) {  // a little flower
@@ -141,8 +144,9 @@ Canvas GroundBackdrop(const Ground& g, uint32_t seed) {
                     Col lc = leaves[r.I(0, 3)];
                     float ang = r.R(0, 180);
                     DrawWrapped(cv, Ellipse(x, y, 5 * size, 2.6f * size, ang), Fill(lc, 0, 1.2f));
-                    DrawWrapped(cv, Capsule(x - std::cos(Rad(ang)) * 4 * size, y - std::sin(Rad(ang)) * 4 * size,
-                                            x + std::cos(Rad(ang)) * 4 * size, y + std::sin(Rad(ang)) * 4 * size, 0.5f),
+                    DrawWrapped(cv,
+                                Capsule(x - std::cos(Rad(ang)) * 4 * size, y - std::sin(Rad(ang)) * 4 * size,
+                                        x + std::cos(Rad(ang)) * 4 * size, y + std::sin(Rad(ang)) * 4 * size, 0.5f),
                                 Fill(Shade(lc, 0.7f), 0));
                 } else if (pick < 0.85f) {  // a dry tuft
                     for (int b = -2; b <= 2; b++)
@@ -239,7 +243,8 @@ void MakeShellLogo(const Out& o) {
     Shape hill = Intersect(Circle(c, c + 820, 640), Offset(inner, -4));
     Draw(cv, hill, Fill(Rgb(90, 200, 70), 0, 30));
     // The Z.
-    Shape z = Poly({300, 250, 720, 250, 720, 340, 460, 600, 730, 600, 730, 700, 290, 700, 290, 610, 550, 350, 300, 350});
+    Shape z =
+        Poly({300, 250, 720, 250, 720, 340, 460, 600, 730, 600, 730, 700, 290, 700, 290, 610, 550, 350, 300, 350});
     Shape zr = Offset(z, 18);
     Halo(cv, zr, kInk, 16);
     Style zs = Fill(Rgb(255, 255, 255), 0, 40);

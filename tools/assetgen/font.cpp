@@ -19,8 +19,7 @@ bool FontInit(const std::string& ttfPath) {
     std::ifstream f(ttfPath, std::ios::binary);
     if (!f) return false;
     gTtf.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    if (gTtf.empty() || !stbtt_InitFont(&gFont, gTtf.data(), stbtt_GetFontOffsetForIndex(gTtf.data(), 0)))
-        return false;
+    if (gTtf.empty() || !stbtt_InitFont(&gFont, gTtf.data(), stbtt_GetFontOffsetForIndex(gTtf.data(), 0))) return false;
     int x0, y0, x1, y1;
     stbtt_GetCodepointBox(&gFont, 'H', &x0, &y0, &x1, &y1);
     gCapUnits = (float)y1;
@@ -58,8 +57,8 @@ TextMask RenderText(const std::string& text, float capHeight, float squeeze, flo
         stbtt_GetCodepointHMetrics(&gFont, (unsigned char)text[i], &adv, &lsb);
         width += adv * s * squeeze + track * over;
         if (i + 1 < text.size())
-            width += stbtt_GetCodepointKernAdvance(&gFont, (unsigned char)text[i], (unsigned char)text[i + 1]) * s *
-                     squeeze;
+            width +=
+                stbtt_GetCodepointKernAdvance(&gFont, (unsigned char)text[i], (unsigned char)text[i + 1]) * s * squeeze;
     }
     TextMask tm;
     int pad = 2 * over;
@@ -143,8 +142,10 @@ static Shape IconLetter(char ch, float cx, float cy, float cap) {
     for (int y = 0; y < tm.h; y++)
         for (int x = 0; x < tm.w; x++)
             if (tm.m[(size_t)y * tm.w + x] > 0.5f) {
-                bx0 = std::min(bx0, x); bx1 = std::max(bx1, x);
-                by0 = std::min(by0, y); by1 = std::max(by1, y);
+                bx0 = std::min(bx0, x);
+                bx1 = std::max(bx1, x);
+                by0 = std::min(by0, y);
+                by1 = std::max(by1, y);
             }
     float ox = cx - (bx0 + bx1 + 1) * 0.5f / 4, oy = cy - (by0 + by1 + 1) * 0.5f / 4;
     return MaskShape(tm.m, tm.w, tm.h, ox, oy, 0.25f);
@@ -197,8 +198,9 @@ static void DPad(Canvas& cv, int lit) {  // lit: 0 up, 1 down, 2 left, 3 right, 
         Shape arm = RoundRect(ax, ay, dir[lit][0] != 0 ? 8 : 7, dir[lit][1] != 0 ? 8 : 7, 2.5f);
         Draw(cv, arm, Fill(Rgb(255, 150, 40), 1.5f, 2));
         float px = -dir[lit][1], py = dir[lit][0];
-        Draw(cv, Poly({ax + dir[lit][0] * 5, ay + dir[lit][1] * 5, ax + px * 5 - dir[lit][0] * 2,
-                       ay + py * 5 - dir[lit][1] * 2, ax - px * 5 - dir[lit][0] * 2, ay - py * 5 - dir[lit][1] * 2}),
+        Draw(cv,
+             Poly({ax + dir[lit][0] * 5, ay + dir[lit][1] * 5, ax + px * 5 - dir[lit][0] * 2,
+                   ay + py * 5 - dir[lit][1] * 2, ax - px * 5 - dir[lit][0] * 2, ay - py * 5 - dir[lit][1] * 2}),
              Fill(Rgb(255, 255, 255), 0));
     }
 }
@@ -215,19 +217,45 @@ static Canvas IconCell(int frame) {
     if (frame >= 96 && frame <= 108) {
         char l = letters[frame - 96];
         switch (l) {
-            case 'J': FaceDiamond(cv, 0); break;
-            case 'K': FaceDiamond(cv, 1); break;
-            case 'L': FaceDiamond(cv, 2); break;
-            case 'I': FaceDiamond(cv, 3); break;
-            case 'U': Shoulder(cv, false, false); break;
-            case 'O': Shoulder(cv, true, false); break;
-            case 'Q': Stick(cv, 'L'); break;
-            case 'E': Stick(cv, 'R'); break;
-            case 'F': DPad(cv, -1); break;
-            case 'W': DPad(cv, 0); break;
-            case 'S': DPad(cv, 1); break;
-            case 'A': DPad(cv, 2); break;
-            case 'D': DPad(cv, 3); break;
+        case 'J':
+            FaceDiamond(cv, 0);
+            break;
+        case 'K':
+            FaceDiamond(cv, 1);
+            break;
+        case 'L':
+            FaceDiamond(cv, 2);
+            break;
+        case 'I':
+            FaceDiamond(cv, 3);
+            break;
+        case 'U':
+            Shoulder(cv, false, false);
+            break;
+        case 'O':
+            Shoulder(cv, true, false);
+            break;
+        case 'Q':
+            Stick(cv, 'L');
+            break;
+        case 'E':
+            Stick(cv, 'R');
+            break;
+        case 'F':
+            DPad(cv, -1);
+            break;
+        case 'W':
+            DPad(cv, 0);
+            break;
+        case 'S':
+            DPad(cv, 1);
+            break;
+        case 'A':
+            DPad(cv, 2);
+            break;
+        case 'D':
+            DPad(cv, 3);
+            break;
         }
     } else if (frame == 109) {
         FaceDiamond(cv, -1);

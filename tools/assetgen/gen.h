@@ -80,7 +80,10 @@ struct Canvas {
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
                 float* p = At(x, y);
-                p[0] = c.r * c.a; p[1] = c.g * c.a; p[2] = c.b * c.a; p[3] = c.a;
+                p[0] = c.r * c.a;
+                p[1] = c.g * c.a;
+                p[2] = c.b * c.a;
+                p[3] = c.a;
             }
     }
     // Composites another canvas (premultiplied over) with its top-left at (ox, oy).
@@ -123,10 +126,10 @@ Shape MaskShape(const std::vector<float>& mask, int w, int h, float ox = 0, floa
 struct Style {
     Col fill{1, 1, 1, 1};
     Col line = kInk;
-    float lw = 1.0f;       // inner stroke width in pixels (0 = none)
-    float shade = 0;       // width of the cel-shading bands (0 = flat)
+    float lw = 1.0f;  // inner stroke width in pixels (0 = none)
+    float shade = 0;  // width of the cel-shading bands (0 = flat)
     float shadeDark = 0.72f, shadeLight = 1.22f;
-    float lightDeg = 315;  // light from the top left
+    float lightDeg = 315;                     // light from the top left
     std::function<Col(float, float)> fillFn;  // optional fill pattern
 };
 Style Fill(Col c, float lw = 1.0f, float shade = 0);
@@ -171,16 +174,15 @@ Canvas PackSheet(const std::vector<Canvas>& frames, int fw, int fh, int cols, in
 
 // ---- Asset groups (each writes its files under the data folder). ----
 struct Out {
-    std::string data;   // the data folder
-    std::string sheets; // the contact-sheet folder
+    std::string data;    // the data folder
+    std::string sheets;  // the contact-sheet folder
 };
 struct SheetInfo {  // one sprite sheet, for the contact sheets
     std::string file;
     int fw, fh, count;
 };
 extern std::vector<SheetInfo> gSheets;
-void SaveSheet(const Out& o, const std::string& rel, const Canvas& sheet, int fw, int fh, int count,
-               bool alpha = true);
+void SaveSheet(const Out& o, const std::string& rel, const Canvas& sheet, int fw, int fh, int count, bool alpha = true);
 
 void MakeFonts(const Out& o);
 void MakeWorld(const Out& o);

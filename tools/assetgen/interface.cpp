@@ -37,7 +37,8 @@ Shape Gear(float cx, float cy, float r, int teeth, float hole, float toothDepth)
     Shape g = Circle(cx, cy, r - toothDepth);
     for (int i = 0; i < teeth; i++) {
         float a = i * 360.0f / teeth;
-        float tx = cx + std::sin(Rad(a)) * (r - toothDepth * 0.5f), ty = cy - std::cos(Rad(a)) * (r - toothDepth * 0.5f);
+        float tx = cx + std::sin(Rad(a)) * (r - toothDepth * 0.5f),
+              ty = cy - std::cos(Rad(a)) * (r - toothDepth * 0.5f);
         g = Union(g, RoundRect(tx, ty, r * 0.16f, toothDepth * 0.75f, r * 0.04f, a));
     }
     return hole > 0 ? Subtract(g, Circle(cx, cy, hole)) : g;
@@ -73,7 +74,8 @@ Shape Note(float cx, float cy, float s) {
 Shape Monitor(float cx, float cy, float s) {
     Shape scr = Subtract(RoundRect(cx, cy - s * 0.12f, s * 0.8f, s * 0.55f, s * 0.1f),
                          RoundRect(cx, cy - s * 0.12f, s * 0.62f, s * 0.4f, s * 0.04f));
-    Shape stand = Union(RoundRect(cx, cy + s * 0.55f, s * 0.1f, s * 0.15f, 0), RoundRect(cx, cy + s * 0.72f, s * 0.4f, s * 0.08f, s * 0.04f));
+    Shape stand = Union(RoundRect(cx, cy + s * 0.55f, s * 0.1f, s * 0.15f, 0),
+                        RoundRect(cx, cy + s * 0.72f, s * 0.4f, s * 0.08f, s * 0.04f));
     return Union(scr, stand);
 }
 
@@ -109,8 +111,9 @@ void MakeIcons(const Out& o) {
     Symbol(f[1], Union(Capsule(c - 18, c - 18, c + 18, c + 18, 7), Capsule(c - 18, c + 18, c + 18, c - 18, 7)), 4);
     // 2 restart (spare).
     RoundButton(f[2], c, c, r, Rgb(250, 170, 50));
-    Symbol(f[2], Union(Subtract(Ring(c, c, 22, 6), Poly({c, c, c + 40, c - 40, c + 40, c})),
-                       Poly({c + 10, c - 2, c + 34, c - 2, c + 22, c + 14})),
+    Symbol(f[2],
+           Union(Subtract(Ring(c, c, 22, 6), Poly({c, c, c + 40, c - 40, c + 40, c})),
+                 Poly({c + 10, c - 2, c + 34, c - 2, c + 22, c + 14})),
            4);
     // 3 resume.
     RoundButton(f[3], c, c, r, Rgb(80, 200, 90));
@@ -127,9 +130,10 @@ void MakeIcons(const Out& o) {
     RoundButton(f[7], c, c, r, Rgb(240, 200, 50));
     Symbol(f[7], Star(c, c + 2, 30, 13, 5), 4);
     RoundButton(f[8], c, c, r, Rgb(90, 110, 220));
-    Symbol(f[8], Union(Union(Poly({c - 22, c - 26, c + 22, c - 26, c + 14, c + 4, c - 14, c + 4}),
-                             RoundRect(c, c + 12, 5, 10, 1)),
-                       RoundRect(c, c + 25, 16, 5, 2)),
+    Symbol(f[8],
+           Union(Union(Poly({c - 22, c - 26, c + 22, c - 26, c + 14, c + 4, c - 14, c + 4}),
+                       RoundRect(c, c + 12, 5, 10, 1)),
+                 RoundRect(c, c + 25, 16, 5, 2)),
            4);
     // 9 development tool: crossed wrench and pencil on a hexagon.
     {
@@ -141,10 +145,12 @@ void MakeIcons(const Out& o) {
         Shape hx = Poly(hex);
         Halo(f[9], hx, kInk, 4);
         Draw(f[9], hx, Fill(Rgb(60, 70, 100), 0, 10));
-        Shape wrench = Union(Capsule(c - 26, c + 26, c + 14, c - 14, 7),
-                             Subtract(Circle(c + 22, c - 22, 16), Poly({c + 22, c - 22, c + 40, c - 52, c + 52, c - 40})));
+        Shape wrench =
+            Union(Capsule(c - 26, c + 26, c + 14, c - 14, 7),
+                  Subtract(Circle(c + 22, c - 22, 16), Poly({c + 22, c - 22, c + 40, c - 52, c + 52, c - 40})));
         Symbol(f[9], wrench, 4);
-        Shape pencil = Union(Capsule(c + 26, c + 26, c - 14, c - 14, 7), Poly({c - 19, c - 9, c - 9, c - 19, c - 30, c - 30}));
+        Shape pencil =
+            Union(Capsule(c + 26, c + 26, c - 14, c - 14, 7), Poly({c - 19, c - 9, c - 9, c - 19, c - 30, c - 30}));
         Halo(f[9], pencil, kInk, 4);
         Draw(f[9], pencil, Fill(Rgb(255, 200, 60), 0, 6));
     }
@@ -223,7 +229,8 @@ void MakeOptions(const Out& o) {
         }
         for (int k = 0; k < 4; k++) {
             float a = Rad(45.0f + k * 90);
-            Draw(cv, Star(c + std::sin(a) * 24, c - std::cos(a) * 24, 5, 1.6f, 4, 45), Fill(Rgb(255, 255, 255, 0.7f), 0));
+            Draw(cv, Star(c + std::sin(a) * 24, c - std::cos(a) * 24, 5, 1.6f, 4, 45),
+                 Fill(Rgb(255, 255, 255, 0.7f), 0));
         }
         for (int k = 0; k < 4; k++) {
             float a = Rad(k * 90.0f);
@@ -244,10 +251,11 @@ void MakeCircles(const Out& o) {
     }
     Draw(f[0], Ring(c, c, 96, 2), Fill(Rgb(255, 255, 255, 0.6f), 0));
     for (int i = 0; i < 8; i++) {
-        Shape arc = Intersect(Ring(c, c, 110, 8),
-                              Poly({c, c, c + std::sin(Rad(i * 45.0f + 4)) * 200, c - std::cos(Rad(i * 45.0f + 4)) * 200,
-                                    c + std::sin(Rad(i * 45.0f + 22)) * 200, c - std::cos(Rad(i * 45.0f + 22)) * 200,
-                                    c + std::sin(Rad(i * 45.0f + 38)) * 200, c - std::cos(Rad(i * 45.0f + 38)) * 200}));
+        Shape arc =
+            Intersect(Ring(c, c, 110, 8),
+                      Poly({c, c, c + std::sin(Rad(i * 45.0f + 4)) * 200, c - std::cos(Rad(i * 45.0f + 4)) * 200,
+                            c + std::sin(Rad(i * 45.0f + 22)) * 200, c - std::cos(Rad(i * 45.0f + 22)) * 200,
+                            c + std::sin(Rad(i * 45.0f + 38)) * 200, c - std::cos(Rad(i * 45.0f + 38)) * 200}));
         Draw(f[1], arc, Fill(Rgb(255, 255, 255), 0));
     }
     Draw(f[1], Ring(c, c, 90, 3), Fill(Rgb(255, 255, 255, 0.7f), 0));
@@ -256,7 +264,8 @@ void MakeCircles(const Out& o) {
     for (int i = 0; i < 12; i++) {
         float a = i * 30.0f;
         float s0 = std::sin(Rad(a)), c0 = std::cos(Rad(a));
-        float s1 = std::sin(Rad(a - 6)), c1 = std::cos(Rad(a - 6)), s2 = std::sin(Rad(a + 6)), c2 = std::cos(Rad(a + 6));
+        float s1 = std::sin(Rad(a - 6)), c1 = std::cos(Rad(a - 6)), s2 = std::sin(Rad(a + 6)),
+              c2 = std::cos(Rad(a + 6));
         Draw(f[2], Poly({c + s0 * 122, c - c0 * 122, c + s1 * 104, c - c1 * 104, c + s2 * 104, c - c2 * 104}),
              Fill(Rgb(255, 255, 255), 0));
     }
@@ -280,8 +289,9 @@ void MakeButtons(const Out& o) {
         RoundButton(f[4 + i], c, c, r, Rgb(120, 130, 160));
         float a = Rad(90.0f * i);
         float dx = std::sin(a), dy = -std::cos(a), px = -dy, py = dx;
-        Symbol(f[4 + i], Poly({c + dx * 14, c + dy * 14, c + px * 12 - dx * 8, c + py * 12 - dy * 8, c - px * 12 - dx * 8,
-                               c - py * 12 - dy * 8}),
+        Symbol(f[4 + i],
+               Poly({c + dx * 14, c + dy * 14, c + px * 12 - dx * 8, c + py * 12 - dy * 8, c - px * 12 - dx * 8,
+                     c - py * 12 - dy * 8}),
                2.5f);
     }
     RoundButton(f[8], c, c, r, Rgb(80, 200, 90));
@@ -297,8 +307,10 @@ void MakeButtons(const Out& o) {
     RoundButton(f[13], c, c, r, Rgb(90, 160, 230));
     Symbol(f[13], Union(Poly({c, c - 15, c + 15, c, c - 15, c}), RoundRect(c, c + 7, 10, 8, 1)), 2.5f);
     RoundButton(f[14], c, c, r, Rgb(150, 110, 220));
-    Symbol(f[14], Union(Union(RoundRect(c, c - 9, 13, 3, 1.5f), RoundRect(c, c, 13, 3, 1.5f)), RoundRect(c, c + 9, 13, 3, 1.5f)),
-           2.5f);
+    Symbol(
+        f[14],
+        Union(Union(RoundRect(c, c - 9, 13, 3, 1.5f), RoundRect(c, c, 13, 3, 1.5f)), RoundRect(c, c + 9, 13, 3, 1.5f)),
+        2.5f);
     RoundButton(f[15], c, c, r, Rgb(250, 150, 40));
     Symbol(f[15], ArrowLeft(c, c, 15), 2.5f);
     SaveSheet(o, "common/Buttons.png", PackSheet(f, 64, 64, 4, 4), 64, 64, 16);
@@ -306,8 +318,9 @@ void MakeButtons(const Out& o) {
 
 // ---- Particle sheets: 32 x 32 x 16 each ----
 Shape Heart(float cx, float cy, float s) {
-    return Union(Union(Circle(cx - s * 0.45f, cy - s * 0.2f, s * 0.5f), Circle(cx + s * 0.45f, cy - s * 0.2f, s * 0.5f)),
-                 Poly({cx - s * 0.92f, cy - s * 0.05f, cx + s * 0.92f, cy - s * 0.05f, cx, cy + s * 0.95f}));
+    return Union(
+        Union(Circle(cx - s * 0.45f, cy - s * 0.2f, s * 0.5f), Circle(cx + s * 0.45f, cy - s * 0.2f, s * 0.5f)),
+        Poly({cx - s * 0.92f, cy - s * 0.05f, cx + s * 0.92f, cy - s * 0.05f, cx, cy + s * 0.95f}));
 }
 
 std::vector<Shape> ParticleShapes() {
@@ -334,7 +347,8 @@ std::vector<Shape> ParticleShapes() {
     s.push_back(Ellipse(c, c, 13, 6, -35));
     {
         Shape fl = Circle(c, c, 4);
-        for (int i = 0; i < 5; i++) fl = Union(fl, Circle(c + std::sin(Rad(i * 72.0f)) * 8, c - std::cos(Rad(i * 72.0f)) * 8, 5.5f));
+        for (int i = 0; i < 5; i++)
+            fl = Union(fl, Circle(c + std::sin(Rad(i * 72.0f)) * 8, c - std::cos(Rad(i * 72.0f)) * 8, 5.5f));
         s.push_back(fl);
     }
     s.push_back(Capsule(c - 11, c + 11, c + 11, c - 11, 3));
@@ -373,8 +387,10 @@ void MakeParticles(const Out& o) {
         int dots = 3 + i % 5;
         for (int k = 0; k < dots; k++) {
             float x = r.R(7, 25), y = r.R(7, 25), rad = r.R(2, 4.5f);
-            if (k % 3 == 2) Draw(cluster[i], Star(x, y, rad + 1.5f, 1.2f, 4), Fill(Rgb(255, 255, 255), 0));
-            else Draw(cluster[i], Circle(x, y, rad), white);
+            if (k % 3 == 2)
+                Draw(cluster[i], Star(x, y, rad + 1.5f, 1.2f, 4), Fill(Rgb(255, 255, 255), 0));
+            else
+                Draw(cluster[i], Circle(x, y, rad), white);
         }
     }
     for (int i = 0; i < 16; i++) {
@@ -417,7 +433,9 @@ void MakeScoreboard(const Out& o) {
     Halo(cv, panel, kInk, 2);
     Style ps;
     ps.lw = 0;
-    ps.fillFn = [](float, float y) { return Mix(Rgb(40, 80, 150, 0.92f), Rgb(24, 44, 100, 0.92f), Smooth(16, 240, y)); };
+    ps.fillFn = [](float, float y) {
+        return Mix(Rgb(40, 80, 150, 0.92f), Rgb(24, 44, 100, 0.92f), Smooth(16, 240, y));
+    };
     Draw(cv, panel, ps);
     Draw(cv, RoundRect(128, 33, 104, 15, 7), Fill(Rgb(255, 255, 255, 0.14f), 0));
     for (int k = 0; k < 5; k++)
@@ -496,7 +514,8 @@ void MakeBanners(const Out& o) {
         f.push_back(cv);
     }
     for (int kind = 2; kind >= 1; kind--) {
-        Canvas cv = Ribbon(kind == 2 ? Rgb(120, 220, 100) : Rgb(120, 180, 255), kind == 2 ? Rgb(40, 150, 60) : Rgb(40, 90, 220));
+        Canvas cv = Ribbon(kind == 2 ? Rgb(120, 220, 100) : Rgb(120, 180, 255),
+                           kind == 2 ? Rgb(40, 150, 60) : Rgb(40, 90, 220));
         Canvas bird = SummerBird(kind, 1);
         PasteScaled(cv, bird, 6, -4, 2);
         Canvas flipped(36, 36);

@@ -27,8 +27,10 @@ bool MakeDirs(const std::string& path) {
 }
 
 static void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back((uint8_t)(x >> 24)); v.push_back((uint8_t)(x >> 16));
-    v.push_back((uint8_t)(x >> 8)); v.push_back((uint8_t)x);
+    v.push_back((uint8_t)(x >> 24));
+    v.push_back((uint8_t)(x >> 16));
+    v.push_back((uint8_t)(x >> 8));
+    v.push_back((uint8_t)x);
 }
 
 static void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
@@ -84,11 +86,21 @@ bool WritePng(const std::string& path, const Canvas& cv, bool withAlpha) {
                 int v = row[i];
                 uint8_t f = 0;
                 switch (type) {
-                    case 0: f = (uint8_t)v; break;
-                    case 1: f = (uint8_t)(v - a); break;
-                    case 2: f = (uint8_t)(v - b); break;
-                    case 3: f = (uint8_t)(v - ((a + b) >> 1)); break;
-                    case 4: f = (uint8_t)(v - Paeth(a, b, c)); break;
+                case 0:
+                    f = (uint8_t)v;
+                    break;
+                case 1:
+                    f = (uint8_t)(v - a);
+                    break;
+                case 2:
+                    f = (uint8_t)(v - b);
+                    break;
+                case 3:
+                    f = (uint8_t)(v - ((a + b) >> 1));
+                    break;
+                case 4:
+                    f = (uint8_t)(v - Paeth(a, b, c));
+                    break;
                 }
                 cand[i] = f;
                 score += f < 128 ? f : 256 - f;
@@ -111,9 +123,11 @@ bool WritePng(const std::string& path, const Canvas& cv, bool withAlpha) {
     std::vector<uint8_t> ihdr;
     Put32(ihdr, (uint32_t)cv.w);
     Put32(ihdr, (uint32_t)cv.h);
-    ihdr.push_back(8);                       // bit depth
-    ihdr.push_back(withAlpha ? 6 : 2);       // RGBA or RGB
-    ihdr.push_back(0); ihdr.push_back(0); ihdr.push_back(0);
+    ihdr.push_back(8);                  // bit depth
+    ihdr.push_back(withAlpha ? 6 : 2);  // RGBA or RGB
+    ihdr.push_back(0);
+    ihdr.push_back(0);
+    ihdr.push_back(0);
     Chunk(out, "IHDR", ihdr);
     Chunk(out, "IDAT", z);
     Chunk(out, "IEND", {});
@@ -121,10 +135,12 @@ bool WritePng(const std::string& path, const Canvas& cv, bool withAlpha) {
 }
 
 static void Put16le(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back((uint8_t)x); v.push_back((uint8_t)(x >> 8));
+    v.push_back((uint8_t)x);
+    v.push_back((uint8_t)(x >> 8));
 }
 static void Put32le(std::vector<uint8_t>& v, uint32_t x) {
-    Put16le(v, x & 0xffff); Put16le(v, x >> 16);
+    Put16le(v, x & 0xffff);
+    Put16le(v, x >> 16);
 }
 
 bool WriteWav16(const std::string& path, const std::vector<float>& samples, int rate, int channels) {

@@ -23,8 +23,7 @@ void SaveSheet(const Out& o, const std::string& rel, const Canvas& sheet, int fw
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s <data folder> <sheets folder> <DejaVuSans-Bold.ttf> <icons folder>\n",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s <data folder> <sheets folder> <DejaVuSans-Bold.ttf> <icons folder>\n", argv[0]);
         return 2;
     }
     ag::Out o{argv[1], argv[2]};

@@ -59,8 +59,7 @@ static Box Join(Box a, Box b) {
 }
 
 Shape Circle(float cx, float cy, float r) {
-    return Shape{[=](float x, float y) { return std::hypot(x - cx, y - cy) - r; },
-                 Box{cx - r, cy - r, cx + r, cy + r}};
+    return Shape{[=](float x, float y) { return std::hypot(x - cx, y - cy) - r; }, Box{cx - r, cy - r, cx + r, cy + r}};
 }
 
 Shape Ellipse(float cx, float cy, float rx, float ry, float rotDeg) {
@@ -104,8 +103,10 @@ Shape Poly(const std::vector<float>& xy) {
     auto v = std::make_shared<std::vector<float>>(xy);
     Box b{1e9f, 1e9f, -1e9f, -1e9f};
     for (size_t i = 0; i + 1 < xy.size(); i += 2) {
-        b.x0 = std::min(b.x0, xy[i]); b.x1 = std::max(b.x1, xy[i]);
-        b.y0 = std::min(b.y0, xy[i + 1]); b.y1 = std::max(b.y1, xy[i + 1]);
+        b.x0 = std::min(b.x0, xy[i]);
+        b.x1 = std::max(b.x1, xy[i]);
+        b.y0 = std::min(b.y0, xy[i + 1]);
+        b.y1 = std::max(b.y1, xy[i + 1]);
     }
     return Shape{[v](float x, float y) {
                      const std::vector<float>& p = *v;
@@ -118,7 +119,7 @@ Shape Poly(const std::vector<float>& xy) {
                          float t = Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
                          float bx = wx - ex * t, by = wy - ey * t;
                          d = std::min(d, bx * bx + by * by);
-                         bool c1 = y >= p[2 * i + 1], c2 = y < p[2 * j + 1], c3 = ex * wy > ey * wx;
+                         bool c1 = y >= p[2 * i + 1], c2 = y<p[2 * j + 1], c3 = ex * wy> ey * wx;
                          if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sgn = -sgn;
                      }
                      return sgn * std::sqrt(d);
@@ -198,7 +199,10 @@ static void Edt1(const float* f, float* d, int n, std::vector<int>& v, std::vect
         for (;;) {
             int p = v[k];
             s = ((f[q] + (float)q * q) - (f[p] + (float)p * p)) / (2.0f * q - 2.0f * p);
-            if (s <= z[k] && k > 0) { k--; continue; }
+            if (s <= z[k] && k > 0) {
+                k--;
+                continue;
+            }
             break;
         }
         if (s <= z[k]) {  // k == 0
@@ -259,8 +263,10 @@ Shape MaskShape(const std::vector<float>& mask, int w, int h, float ox, float oy
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
             if (in[(size_t)y * w + x]) {
-                b.x0 = std::min(b.x0, ox + x * scale); b.x1 = std::max(b.x1, ox + (x + 1) * scale);
-                b.y0 = std::min(b.y0, oy + y * scale); b.y1 = std::max(b.y1, oy + (y + 1) * scale);
+                b.x0 = std::min(b.x0, ox + x * scale);
+                b.x1 = std::max(b.x1, ox + (x + 1) * scale);
+                b.y0 = std::min(b.y0, oy + y * scale);
+                b.y1 = std::max(b.y1, oy + (y + 1) * scale);
             }
     if (b.x0 > b.x1) b = Box{0, 0, 0, 0};
     return Shape{[=](float x, float y) {

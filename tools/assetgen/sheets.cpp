@@ -69,8 +69,10 @@ void ContactSheet(const Out& o, const SheetInfo& si) {
     if (si.count > 256) {
         Canvas out(img.w / 2 + 2 * gap, img.h / 2 + header + gap);
         out.Fill(Rgb(40, 44, 52));
-        DrawLabel(out, gap, 6, si.file + " (" + std::to_string(si.count) + " frames of " + std::to_string(si.fw) +
-                                   "x" + std::to_string(si.fh) + ")", Rgb(255, 255, 255), 2);
+        DrawLabel(out, gap, 6,
+                  si.file + " (" + std::to_string(si.count) + " frames of " + std::to_string(si.fw) + "x" +
+                      std::to_string(si.fh) + ")",
+                  Rgb(255, 255, 255), 2);
         Checker(out, gap, header, img.w / 2, img.h / 2);
         Blit(out, img, 0, 0, img.w, img.h, gap, header, 0.5f);
         WritePng(o.sheets + "/" + Slug(si.file) + ".png", out, false);
@@ -80,8 +82,10 @@ void ContactSheet(const Out& o, const SheetInfo& si) {
     int rows = (si.count + cols - 1) / cols;
     Canvas out(std::max(cols * (cw + gap) + gap, 720), header + rows * (ch + label + gap) + gap);
     out.Fill(Rgb(40, 44, 52));
-    DrawLabel(out, gap, 6, si.file + " (" + std::to_string(si.count) + " frames of " + std::to_string(si.fw) + "x" +
-                               std::to_string(si.fh) + ")", Rgb(255, 255, 255), 2);
+    DrawLabel(out, gap, 6,
+              si.file + " (" + std::to_string(si.count) + " frames of " + std::to_string(si.fw) + "x" +
+                  std::to_string(si.fh) + ")",
+              Rgb(255, 255, 255), 2);
     int perRow = img.w / si.fw;
     for (int i = 0; i < si.count; i++) {
         int x = gap + (i % cols) * (cw + gap), y = header + (i / cols) * (ch + label + gap);
@@ -128,7 +132,8 @@ void CoursePreview(const Out& o, const std::string& tiles, int bgFrame, const st
     View v{Canvas(1280, 720), 1.6f};
     // The ground: the course background at scale 1, as the game tiles it.
     for (int oy = 0; oy < 2; oy++)
-        for (int ox = 0; ox < 2; ox++) Sprite(v, menu, 1024, 1024, bgFrame, 512 + ox * 1023.0f, 512 + oy * 1023.0f, 1, 1);
+        for (int ox = 0; ox < 2; ox++)
+            Sprite(v, menu, 1024, 1024, bgFrame, 512 + ox * 1023.0f, 512 + oy * 1023.0f, 1, 1);
     // A small hole: a fairway island, a green, the rim of rough, scenery around.
     const int W = 42, H = 24;
     std::vector<int> g(W * H, 0);
@@ -158,8 +163,10 @@ void CoursePreview(const Out& o, const std::string& tiles, int bgFrame, const st
             if (y == 14 && x == 16) Sprite(v, set, 36, 36, 12, sx, sy - 29.85f, 1.25f, 1);
             if (y == 13 && x == 7) Sprite(v, set, 36, 36, 14, sx, sy - 29.85f, 1.25f, 1);
             if (c == 0) continue;
-            if (c > 20) Sprite(v, set, 36, 36, c - 1, sx, sy - 39.8f, 2.5f, 0.8f);
-            else Sprite(v, set, 36, 36, c - 1, sx, sy, 0.625f, c == 2 ? 0.4f : 0.8f);
+            if (c > 20)
+                Sprite(v, set, 36, 36, c - 1, sx, sy - 39.8f, 2.5f, 0.8f);
+            else
+                Sprite(v, set, 36, 36, c - 1, sx, sy, 0.625f, c == 2 ? 0.4f : 0.8f);
         }
         float bx = ox + 19.9f * 12, by = oy + 19.9f * 13;
         if (y == 13) {

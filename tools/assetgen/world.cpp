@@ -25,17 +25,32 @@ struct Season {
 
 Season Summer() {
     Season s{};
-    s.file = "525/gfx.png"; s.kind = 0;
-    s.fair = Rgb(112, 204, 74); s.fairStripe = Rgb(128, 218, 86);
-    s.rough = Rgb(30, 92, 26); s.roughTuft = Rgb(18, 64, 18);
-    s.green = Rgb(140, 226, 100); s.greenLight = Rgb(156, 236, 116);
-    s.leafA = Rgb(70, 170, 60); s.leafB = Rgb(46, 140, 58); s.leafC = Rgb(120, 200, 70);
-    s.trunk = Rgb(140, 90, 50); s.rock = Rgb(160, 160, 172); s.moss = Rgb(96, 176, 70); s.grass = Rgb(90, 180, 60);
-    s.flowerA = Rgb(240, 70, 80); s.flowerB = Rgb(255, 215, 60); s.flowerC = Rgb(110, 140, 250);
+    s.file = "525/gfx.png";
+    s.kind = 0;
+    s.fair = Rgb(112, 204, 74);
+    s.fairStripe = Rgb(128, 218, 86);
+    s.rough = Rgb(30, 92, 26);
+    s.roughTuft = Rgb(18, 64, 18);
+    s.green = Rgb(140, 226, 100);
+    s.greenLight = Rgb(156, 236, 116);
+    s.leafA = Rgb(70, 170, 60);
+    s.leafB = Rgb(46, 140, 58);
+    s.leafC = Rgb(120, 200, 70);
+    s.trunk = Rgb(140, 90, 50);
+    s.rock = Rgb(160, 160, 172);
+    s.moss = Rgb(96, 176, 70);
+    s.grass = Rgb(90, 180, 60);
+    s.flowerA = Rgb(240, 70, 80);
+    s.flowerB = Rgb(255, 215, 60);
+    s.flowerC = Rgb(110, 140, 250);
     s.berry = Rgb(220, 40, 90);
-    s.chickBody = Rgb(255, 214, 60); s.chickBelly = Rgb(255, 240, 150); s.chickBeak = Rgb(255, 140, 40);
+    s.chickBody = Rgb(255, 214, 60);
+    s.chickBelly = Rgb(255, 240, 150);
+    s.chickBeak = Rgb(255, 140, 40);
     s.chickExtra = Rgb(0, 0, 0, 0);
-    s.jayBody = Rgb(60, 130, 240); s.jayBelly = Rgb(235, 245, 255); s.jayWing = Rgb(30, 80, 190);
+    s.jayBody = Rgb(60, 130, 240);
+    s.jayBelly = Rgb(235, 245, 255);
+    s.jayWing = Rgb(30, 80, 190);
     s.jayCrest = Rgb(90, 170, 255);
     s.flag = Rgb(235, 50, 50);
     return s;
@@ -43,17 +58,32 @@ Season Summer() {
 
 Season Winter() {
     Season s{};
-    s.file = "525/gfx2.png"; s.kind = 1;
-    s.fair = Rgb(96, 176, 120); s.fairStripe = Rgb(110, 190, 134);
-    s.rough = Rgb(160, 188, 222); s.roughTuft = Rgb(110, 140, 180);
-    s.green = Rgb(126, 208, 150); s.greenLight = Rgb(142, 220, 164);
-    s.leafA = Rgb(40, 120, 100); s.leafB = Rgb(28, 96, 88); s.leafC = Rgb(70, 150, 120);
-    s.trunk = Rgb(110, 80, 70); s.rock = Rgb(140, 150, 176); s.moss = Rgb(240, 248, 255); s.grass = Rgb(120, 150, 130);
-    s.flowerA = Rgb(200, 40, 60); s.flowerB = Rgb(230, 240, 255); s.flowerC = Rgb(150, 130, 240);
+    s.file = "525/gfx2.png";
+    s.kind = 1;
+    s.fair = Rgb(96, 176, 120);
+    s.fairStripe = Rgb(110, 190, 134);
+    s.rough = Rgb(160, 188, 222);
+    s.roughTuft = Rgb(110, 140, 180);
+    s.green = Rgb(126, 208, 150);
+    s.greenLight = Rgb(142, 220, 164);
+    s.leafA = Rgb(40, 120, 100);
+    s.leafB = Rgb(28, 96, 88);
+    s.leafC = Rgb(70, 150, 120);
+    s.trunk = Rgb(110, 80, 70);
+    s.rock = Rgb(140, 150, 176);
+    s.moss = Rgb(240, 248, 255);
+    s.grass = Rgb(120, 150, 130);
+    s.flowerA = Rgb(200, 40, 60);
+    s.flowerB = Rgb(230, 240, 255);
+    s.flowerC = Rgb(150, 130, 240);
     s.berry = Rgb(220, 30, 50);
-    s.chickBody = Rgb(236, 240, 250); s.chickBelly = Rgb(255, 255, 255); s.chickBeak = Rgb(255, 150, 50);
+    s.chickBody = Rgb(236, 240, 250);
+    s.chickBelly = Rgb(255, 255, 255);
+    s.chickBeak = Rgb(255, 150, 50);
     s.chickExtra = Rgb(230, 50, 60);
-    s.jayBody = Rgb(226, 40, 50); s.jayBelly = Rgb(250, 110, 100); s.jayWing = Rgb(170, 20, 40);
+    s.jayBody = Rgb(226, 40, 50);
+    s.jayBelly = Rgb(250, 110, 100);
+    s.jayWing = Rgb(170, 20, 40);
     s.jayCrest = Rgb(255, 80, 80);
     s.flag = Rgb(60, 90, 240);
     return s;
@@ -61,17 +91,32 @@ Season Winter() {
 
 Season Autumn() {
     Season s{};
-    s.file = "525/gfx3.png"; s.kind = 2;
-    s.fair = Rgb(150, 180, 70); s.fairStripe = Rgb(164, 192, 82);
-    s.rough = Rgb(190, 100, 36); s.roughTuft = Rgb(130, 64, 24);
-    s.green = Rgb(120, 196, 80); s.greenLight = Rgb(136, 208, 94);
-    s.leafA = Rgb(240, 140, 40); s.leafB = Rgb(210, 70, 40); s.leafC = Rgb(255, 200, 60);
-    s.trunk = Rgb(120, 76, 44); s.rock = Rgb(166, 150, 140); s.moss = Rgb(230, 120, 40); s.grass = Rgb(190, 150, 70);
-    s.flowerA = Rgb(170, 80, 220); s.flowerB = Rgb(255, 170, 40); s.flowerC = Rgb(230, 60, 50);
+    s.file = "525/gfx3.png";
+    s.kind = 2;
+    s.fair = Rgb(150, 180, 70);
+    s.fairStripe = Rgb(164, 192, 82);
+    s.rough = Rgb(190, 100, 36);
+    s.roughTuft = Rgb(130, 64, 24);
+    s.green = Rgb(120, 196, 80);
+    s.greenLight = Rgb(136, 208, 94);
+    s.leafA = Rgb(240, 140, 40);
+    s.leafB = Rgb(210, 70, 40);
+    s.leafC = Rgb(255, 200, 60);
+    s.trunk = Rgb(120, 76, 44);
+    s.rock = Rgb(166, 150, 140);
+    s.moss = Rgb(230, 120, 40);
+    s.grass = Rgb(190, 150, 70);
+    s.flowerA = Rgb(170, 80, 220);
+    s.flowerB = Rgb(255, 170, 40);
+    s.flowerC = Rgb(230, 60, 50);
     s.berry = Rgb(200, 40, 40);
-    s.chickBody = Rgb(160, 110, 70); s.chickBelly = Rgb(250, 140, 60); s.chickBeak = Rgb(255, 200, 70);
+    s.chickBody = Rgb(160, 110, 70);
+    s.chickBelly = Rgb(250, 140, 60);
+    s.chickBeak = Rgb(255, 200, 70);
     s.chickExtra = Rgb(0, 0, 0, 0);
-    s.jayBody = Rgb(30, 170, 170); s.jayBelly = Rgb(255, 170, 70); s.jayWing = Rgb(20, 110, 130);
+    s.jayBody = Rgb(30, 170, 170);
+    s.jayBelly = Rgb(255, 170, 70);
+    s.jayWing = Rgb(20, 110, 130);
     s.jayCrest = Rgb(60, 210, 200);
     s.flag = Rgb(250, 200, 40);
     return s;
@@ -109,7 +154,8 @@ Canvas GroundTile(const Season& s, int which) {  // 0 fairway, 1 rough, 2 green
                 c = stripe ? s.fairStripe : s.fair;
                 float n = Noise(px * 0.5f, py * 0.5f, seed, 16);
                 if (n > 0.78f) c = Shade(c, 1.08f);
-                if (s.kind == 1 && (Noise(px * 0.9f, py * 0.9f, seed + 5, 29) > 0.93f)) c = Mix(c, Rgb(235, 245, 255), 0.7f);
+                if (s.kind == 1 && (Noise(px * 0.9f, py * 0.9f, seed + 5, 29) > 0.93f))
+                    c = Mix(c, Rgb(235, 245, 255), 0.7f);
             } else if (which == 1) {
                 c = s.rough;
                 float n = Noise(px * 0.35f, py * 0.35f, seed, 11);
@@ -205,8 +251,10 @@ Canvas Chick(const Season& s, int pose, bool blink) {
     // Wings behind the body when raised.
     for (int side = -1; side <= 1; side += 2) {
         float wx = 18 + side * 10;
-        if (pose == 1) Draw(cv, Ellipse(wx + side * 2, by - 7, 4, 8, side * 35.0f), Fill(Shade(s.chickBody, 0.85f), 1, 1.5f));
-        if (pose == 2) Draw(cv, Ellipse(wx + side * 2, by + 5, 4, 7, side * -40.0f), Fill(Shade(s.chickBody, 0.85f), 1, 1.5f));
+        if (pose == 1)
+            Draw(cv, Ellipse(wx + side * 2, by - 7, 4, 8, side * 35.0f), Fill(Shade(s.chickBody, 0.85f), 1, 1.5f));
+        if (pose == 2)
+            Draw(cv, Ellipse(wx + side * 2, by + 5, 4, 7, side * -40.0f), Fill(Shade(s.chickBody, 0.85f), 1, 1.5f));
     }
     Shape body = Circle(18, by, 11);
     Draw(cv, body, Fill(s.chickBody, 1, 3));
@@ -257,12 +305,14 @@ Canvas Jay(const Season& s, int pose, bool blink) {
     for (int side = -1; side <= 1; side += 2) {
         float wx = 18 + side * 9;
         if (pose == 1)
-            Draw(cv, Poly({wx - side * 2, by - 2, wx + side * 9, by - 15, wx + side * 7, by - 7, wx + side * 10, by - 8,
-                           wx + side * 4, by + 2}),
+            Draw(cv,
+                 Poly({wx - side * 2, by - 2, wx + side * 9, by - 15, wx + side * 7, by - 7, wx + side * 10, by - 8,
+                       wx + side * 4, by + 2}),
                  Fill(s.jayWing, 1, 1.5f));
         if (pose == 2)
-            Draw(cv, Poly({wx - side * 2, by - 3, wx + side * 10, by + 6, wx + side * 6, by + 5, wx + side * 7, by + 10,
-                           wx, by + 4}),
+            Draw(cv,
+                 Poly({wx - side * 2, by - 3, wx + side * 10, by + 6, wx + side * 6, by + 5, wx + side * 7, by + 10, wx,
+                       by + 4}),
                  Fill(s.jayWing, 1, 1.5f));
     }
     Shape body = Ellipse(18, by + 1, 8.5f, 9.5f);
@@ -675,35 +725,10 @@ void Birdhouse(Painter& p, const Season& s) {
 // The 29 scenery pieces in frame order (scenery codes 21 .. 49).
 using PiecePainter = void (*)(Painter&, const Season&);
 const PiecePainter kSceneryPieces[29] = {
-    RoundOak,
-    TallPine,
-    Birch,
-    FruitTree,
-    Poplar,
-    Sapling,
-    TwinPines,
-    RoundBush,
-    BerryBush,
-    Hedge,
-    ThreeShrubs,
-    Boulder,
-    RockPile,
-    SteppingStones,
-    MossyRock,
-    StandingStone,
-    Tulips,
-    Daisies,
-    Sunflower,
-    Bluebells,
-    FlowerPatch,
-    Stump,
-    Log,
-    Toadstools,
-    Reeds,
-    Fern,
-    TallGrass,
-    Fence,
-    Birdhouse,
+    RoundOak,  TallPine, Birch,       FruitTree, Poplar,      Sapling,        TwinPines, RoundBush,
+    BerryBush, Hedge,    ThreeShrubs, Boulder,   RockPile,    SteppingStones, MossyRock, StandingStone,
+    Tulips,    Daisies,  Sunflower,   Bluebells, FlowerPatch, Stump,          Log,       Toadstools,
+    Reeds,     Fern,     TallGrass,   Fence,     Birdhouse,
 };
 
 Canvas Scenery(const Season& s, int piece) {
@@ -735,14 +760,15 @@ void MakeTileSet(const Out& o, const Season& s) {
 // ---- The golfer: frame = pose + 7 * direction ----
 // Directions 0 up (seen from behind), 1 right, 2 down (facing us), 3 left.
 // Poses 0-3 walk, 4 address, 5 backswing, 6 follow-through.
-const Col kSkin = Rgb(255, 204, 160), kCap = Rgb(230, 50, 50), kShirt = Rgb(110, 196, 250),
-          kPants = Rgb(226, 196, 128), kShoe = Rgb(96, 52, 34), kHair = Rgb(120, 70, 40), kClub = Rgb(190, 195, 210);
+const Col kSkin = Rgb(255, 204, 160), kCap = Rgb(230, 50, 50), kShirt = Rgb(110, 196, 250), kPants = Rgb(226, 196, 128),
+          kShoe = Rgb(96, 52, 34), kHair = Rgb(120, 70, 40), kClub = Rgb(190, 195, 210);
 
 void Club(Canvas& cv, float hx, float hy, float ex, float ey) {
     Draw(cv, Capsule(hx, hy, ex, ey, 0.75f), Fill(kClub, 0.7f));
     float dx = ex - hx, dy = ey - hy, l = std::hypot(dx, dy);
     float ux = dx / l, uy = dy / l;
-    Draw(cv, Capsule(ex, ey, ex - uy * 2.5f + ux * 0.5f, ey + ux * 2.5f + uy * 0.5f, 1.3f), Fill(Rgb(90, 90, 110), 0.8f));
+    Draw(cv, Capsule(ex, ey, ex - uy * 2.5f + ux * 0.5f, ey + ux * 2.5f + uy * 0.5f, 1.3f),
+         Fill(Rgb(90, 90, 110), 0.8f));
 }
 
 Canvas GolferFrontBack(int pose, bool front) {
@@ -813,9 +839,18 @@ Canvas GolferSide(int pose) {  // facing right
     float bob = (pose == 1 || pose == 3) ? -1.0f : 0.0f, y0 = bob;
     // Leg positions for the walk: front and back foot x offsets.
     float a = 0, b = 0;
-    if (pose == 0) { a = 4; b = -4; }
-    if (pose == 2) { a = -4; b = 4; }
-    if (pose == 4 || pose == 5 || pose == 6) { a = 2.5f; b = -2.5f; }
+    if (pose == 0) {
+        a = 4;
+        b = -4;
+    }
+    if (pose == 2) {
+        a = -4;
+        b = 4;
+    }
+    if (pose == 4 || pose == 5 || pose == 6) {
+        a = 2.5f;
+        b = -2.5f;
+    }
     auto leg = [&](float off, bool back) {
         Col pc = back ? Shade(kPants, 0.8f) : kPants;
         Draw(cv, Capsule(17.5f, 24 + y0, 17.5f + off, 31, 2.1f), Fill(pc, 1));
@@ -874,9 +909,7 @@ void MakeGolfer(const Out& o) {
 
 }  // namespace
 
-Canvas SummerBird(int kind, int pose) {
-    return kind == 1 ? Jay(Summer(), pose, false) : Chick(Summer(), pose, false);
-}
+Canvas SummerBird(int kind, int pose) { return kind == 1 ? Jay(Summer(), pose, false) : Chick(Summer(), pose, false); }
 
 void MakeWorld(const Out& o) {
     MakeTileSet(o, Summer());

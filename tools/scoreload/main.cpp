@@ -30,10 +30,10 @@ struct Settings {
     int port = 8525;
     int clients = 64;
     int idle = 1000;
-    int requests = 50;    // per client
-    int players = 5000;   // distinct user ids to submit as
+    int requests = 50;   // per client
+    int players = 5000;  // distinct user ids to submit as
     int timeoutMs = 10000;
-    int pid = 0;          // the server's, to report its memory
+    int pid = 0;  // the server's, to report its memory
 };
 
 int Connect(int port) {
@@ -88,9 +88,9 @@ std::string Request(const int* table, int i) {
         seed = seed * 1664525u + 1013904223u;
         c = {(int)(seed >> 8) % 226, 0};
     }
-    std::u16string message = scoremsg::BuildMessage(std::u16string(id, id + 17),
-                                                    std::u16string(name.begin(), name.end()),
-                                                    scoremsg::kGolfGameNumber, 1, 0, courses, scoremsg::kCourses);
+    std::u16string message =
+        scoremsg::BuildMessage(std::u16string(id, id + 17), std::u16string(name.begin(), name.end()),
+                               scoremsg::kGolfGameNumber, 1, 0, courses, scoremsg::kCourses);
     std::u16string sent = scoremsg::Escape(scoremsg::Scramble(table, message));
     return "GET //Scores.php?Game=0525&Score=" + std::string(sent.begin(), sent.end()) +
            " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
@@ -110,8 +110,8 @@ bool ReadSettings(int argc, char** argv, Settings& s) {
         const char* name;
         int* value;
     } options[] = {
-        {"--port", &s.port},         {"--clients", &s.clients}, {"--idle", &s.idle},   {"--requests", &s.requests},
-        {"--players", &s.players},   {"--timeout-ms", &s.timeoutMs}, {"--pid", &s.pid},
+        {"--port", &s.port},       {"--clients", &s.clients},      {"--idle", &s.idle}, {"--requests", &s.requests},
+        {"--players", &s.players}, {"--timeout-ms", &s.timeoutMs}, {"--pid", &s.pid},
     };
     for (int i = 1; i < argc; ++i) {
         bool known = false;
