@@ -10,17 +10,11 @@
 
 namespace {
 
-const int W = 320, H = 240;
-
-class Batch : public ::testing::Test {
+class Batch : public GlWindowTest {
 protected:
-    static void SetUpTestSuite() { window = OpenTestWindow(W, H); }
-    static void TearDownTestSuite() {
-        if (window) glfwDestroyWindow(window);
-        window = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(window, nullptr) << "no window: run under Xvfb";
+        GlWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         gfx = new gxtkGraphics();
         BeginFrame();
     }
@@ -51,11 +45,8 @@ protected:
         return s;
     }
 
-    static GLFWwindow* window;
     gxtkGraphics* gfx = nullptr;
 };
-
-GLFWwindow* Batch::window = nullptr;
 
 }  // namespace
 

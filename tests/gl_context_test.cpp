@@ -9,18 +9,13 @@
 
 namespace {
 
-const int W = 320, H = 240;
 const unsigned RED = 0xFFFF0000u, GREEN = 0xFF00FF00u, BLUE = 0xFF0000FFu, WHITE = 0xFFFFFFFFu;
 
-class Drawing : public ::testing::Test {
+class Drawing : public GlWindowTest {
 protected:
-    static void SetUpTestSuite() { window = OpenTestWindow(W, H); }
-    static void TearDownTestSuite() {
-        if (window) glfwDestroyWindow(window);
-        window = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(window, nullptr) << "no window: run under Xvfb";
+        GlWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         bbInit();
         bb_app__devWidth = W;
         bb_app__devHeight = H;
@@ -50,12 +45,9 @@ protected:
         return (unsigned)px[0];
     }
 
-    static GLFWwindow* window;
     ImageHost host;
     gxtkGraphics* driver = nullptr;
 };
-
-GLFWwindow* Drawing::window = nullptr;
 
 }  // namespace
 

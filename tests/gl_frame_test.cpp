@@ -18,17 +18,11 @@
 
 namespace {
 
-const int W = 320, H = 240;
-
-class FrameTest : public ::testing::Test {
+class FrameTest : public GlWindowTest {
 protected:
-    static void SetUpTestSuite() { window = OpenTestWindow(W, H); }
-    static void TearDownTestSuite() {
-        if (window) glfwDestroyWindow(window);
-        window = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(window, nullptr) << "no window: run under Xvfb";
+        GlWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         bbInit();
         bb_app__devWidth = W;
         bb_app__devHeight = H;
@@ -39,12 +33,9 @@ protected:
 
     void Read(Array<int>& pixels) { driver->ReadPixels(pixels, 0, 0, W, H, 0, W); }
 
-    static GLFWwindow* window;
     ImageHost host;
     gxtkGraphics* driver = nullptr;
 };
-
-GLFWwindow* FrameTest::window = nullptr;
 
 }  // namespace
 

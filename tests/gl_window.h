@@ -3,6 +3,7 @@
 #pragma once
 
 #include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
 
 #include "host/glfwgame.h"
 
@@ -29,3 +30,19 @@ inline GLFWwindow* ReopenTestWindow(GLFWwindow* old, int width, int height) {
     glfwDestroyWindow(old);
     return OpenTestWindow(width, height);
 }
+
+// A suite of drawing tests sharing one hidden W x H window. A test whose
+// fixture extends SetUp calls this one first and stops on its failure.
+class GlWindowTest : public ::testing::Test {
+protected:
+    static const int W = 320, H = 240;
+
+    static void SetUpTestSuite() { window = OpenTestWindow(W, H); }
+    static void TearDownTestSuite() {
+        if (window) glfwDestroyWindow(window);
+        window = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(window, nullptr) << "no window: run under Xvfb"; }
+
+    static inline GLFWwindow* window = nullptr;
+};
