@@ -457,3 +457,25 @@ TEST_F(ScreenTest, UnchangedFrameIsKeptAndAnyChangeDrawsAgain) {
     }
     EXPECT_EQ(bb_zump_ZUMP_Data[9], renders);
 }
+
+// An opaque background is a clear to whole components, so a colour still
+// easing by less than a whole step (the play screen's fade to black creeps
+// on for seconds) keeps the frame; a step it crosses draws again.
+TEST_F(ScreenTest, OpaqueBackgroundEasingWithinAStepKeepsTheFrame) {
+    float* style = bb_zump_ZUMP_DrawStyle;
+    style[STYLE_BG_ALPHA] = 1;
+    auto rendersWith = [&](float red, float green) {
+        style[STYLE_BG_RED] = red;
+        style[STYLE_BG_GREEN] = green;
+        for (int i = 0; i < 16; ++i) bb_zump_Line(0, 0, 1, (float)i);
+        bb_zump_Buffer();
+        Render();
+        return !graphics.calls.empty();
+    };
+    EXPECT_TRUE(rendersWith(40.25f, 1e-15f));
+    EXPECT_FALSE(rendersWith(40.9f, 7e-16f));
+    EXPECT_TRUE(rendersWith(41.0f, 7e-16f));
+    style[STYLE_BG_ALPHA] = 0.5f;  // a translucent fill blends every fraction
+    EXPECT_TRUE(rendersWith(41.0f, 7e-16f));
+    EXPECT_TRUE(rendersWith(41.0f, 6e-16f));
+}

@@ -65,13 +65,21 @@ void RememberShown(int w, int h, const float* background) {
     std::memcpy(g_shownRecords, bb_zump_ZUMP_Buffer, (size_t)s.records * ZUMP_RECORD * sizeof(float));
 }
 
+// The fill under everything as it reaches the screen. Opaque, it is a clear
+// to the components truncated, as the renderer truncates them, so an easing
+// colour that moves only below a whole step gives the same picture.
+void ShownBackground(const float* eased, float* shown) {
+    std::memcpy(shown, eased, 4 * sizeof(float));
+    if (shown[3] == 1)
+        for (int k = 0; k < 3; ++k) shown[k] = (float)(int)shown[k];
+}
+
 // The fill under everything, a window and a margin around it. Opaque, it
-// replaces every pixel, which a clear to the colour the fill would blend
-// (components truncated, as the renderer truncates them) does at a fraction
-// of the cost.
+// replaces every pixel, which a clear to the colour the fill would blend does
+// at a fraction of the cost.
 void FillBackground(const float* background, int w, int h) {
     if (background[3] == 1) {
-        bb_graphics_Cls((float)(int)background[0], (float)(int)background[1], (float)(int)background[2]);
+        bb_graphics_Cls(background[0], background[1], background[2]);
         return;
     }
     bb_graphics_SetColor(background[0], background[1], background[2]);
@@ -183,7 +191,7 @@ void bb_zump_RenderWorld() {
 
     const float* style = bb_zump_ZUMP_DrawStyle;
     float background[4] = {0, 0, 0, 1};
-    if (bb_zump_ZUMP_Paused != 1) std::memcpy(background, style + STYLE_BG_RED, sizeof background);
+    if (bb_zump_ZUMP_Paused != 1) ShownBackground(style + STYLE_BG_RED, background);
 
     if (bb_app_FrameOnScreen() && SameAsShown(w, h, background)) {
         bb_app_KeepFrame();
