@@ -82,22 +82,18 @@ memory() {
     /proc/"$1"/smaps_rollup
 }
 
-# Milliseconds of CPU per frame shown: the cpu_over line $1 and the frames shown in its window.
-ms_per_frame() {
-  local frames
-  frames=$(echo "$1" | awk '{print $6, $7}' | (read -r from to; awk -v from="$from" -v to="$to" \
-    '$1 == "S" && $2 >= from && $2 <= to { n++ } END { print n + 0 }' "$work/frames.log"))
-  echo "$1 $frames" | awk '{ if ($8 > 0) printf "%.2f", $5 / 100 * ($7 - $6) * 1000 / $8; else print "-" }'
+# Frames shown per second in the window of a cpu_over line.
+shown_rate() {
+  echo "$1" | awk '{print $6, $7}' | (read -r from to; awk -v from="$from" -v to="$to" \
+    '$1 == "S" && $2 >= from && $2 <= to { n++ } END { printf "%.1f", n / (to - from) }' "$work/frames.log")
 }
 
-# label, cpu_over line, ms per frame, floor ms per frame: % of a core by thread,
-# and the CPU per frame shown beside the floor program's.
+# label, cpu_over line, frames shown a second, the floor's % of a core drawing
+# the same fill every frame: % of a core by thread, and as a ratio to the floor.
 report_cpu() {
-  echo "$2" | awk -v label="$1" -v ms="$3" -v floor="$4" '{
-    per = ms == "-" ? "no frames shown" : sprintf("%s ms a frame", ms);
-    if (ms != "-" && floor > 0) per = per sprintf(" = %.2fx floor", ms / floor);
-    printf "  %-28s %6.1f%% of a core (main %.1f, llvmpipe %.1f, audio %.1f, other %.1f), %s\n",
-           label, $5, $1, $2, $3, $4, per }'
+  echo "$2" | awk -v label="$1" -v fps="$3" -v floor="$4" '{
+    printf "  %-30s %6.1f%% of a core (main %.1f, llvmpipe %.1f, audio %.1f, other %.1f), %s frames shown/s, %.2fx floor\n",
+           label, $5, $1, $2, $3, $4, fps, $5 / floor }'
 }
 
 press() {
@@ -107,14 +103,13 @@ press() {
   sleep 0.25
 }
 
-floor_cpu() {  # plain, textured, seconds, [--fullscreen]: "cpu-line|fps|ms a frame"
+floor_cpu() {  # plain, textured, seconds, [--fullscreen]: "cpu-line|fps"
   "$floor" --plain "$1" --textured "$2" --seconds "$(( $3 + 2 ))" ${4:-} >"$work/floor.out" &
   local fp=$!
   sleep 1
   local c; c=$(cpu_over "$fp" "$3")
   wait "$fp"
-  local fps; fps=$(awk '{print $4}' "$work/floor.out")
-  echo "$c|$fps|$(echo "$c $fps" | awk '{ printf "%.2f", $5 / 100 * 1000 / $8 }')"
+  echo "$c|$(awk '{print $4}' "$work/floor.out")"
 }
 
 start_game() {
@@ -146,11 +141,18 @@ swap_rate() {
     "$work/frames.log"
 }
 
-# From the main page into course 1; the time of the choosing key press.
+# From the main page into course 1; the time of the choosing key press. A new
+# profile opens the help card with the course: it is closed after the pause
+# has been measured.
 enter_course() {
   press Return
   sleep 0.6
   date +%s.%N >"$work/chosen"
+  press Return
+}
+
+close_help_card() {
+  sleep 1.5
   press Return
 }
 
@@ -167,52 +169,60 @@ thwack() {
   xdotool keyup space
 }
 
+# The floor's % of a core from a floor_cpu result.
+floor_total() { echo "${1%%|*}" | awk '{print $5}'; }
+
 echo "Frame cost, $(date -u +%FT%TZ), $secs s per scene, $(nproc) cores"
-echo "Floor program (plain GL, same window, same fill per frame):"
+echo "Floor program (plain GL, same window, the same fill drawn every frame):"
 floor_menu=$(floor_cpu 1 2.4 "$secs")
 floor_play=$(floor_cpu 1 4 "$secs")
-fm=${floor_menu##*|}
-fpl=${floor_play##*|}
-report_cpu "menu fill (1 + 2.4 textured)" "${floor_menu%%|*}" "$fm" 0
-report_cpu "play fill (1 + 4 textured)" "${floor_play%%|*}" "$fpl" 0
+report_cpu "menu fill (1 + 2.4 textured)" "${floor_menu%%|*}" "${floor_menu##*|}" "$(floor_total "$floor_menu")"
+report_cpu "play fill (1 + 4 textured)" "${floor_play%%|*}" "${floor_play##*|}" "$(floor_total "$floor_play")"
+fm=$(floor_total "$floor_menu")
+fpl=$(floor_total "$floor_play")
 
 echo "Game:"
 start_game
 c=$(cpu_over "$pid" "$secs")
-report_cpu "menu at rest" "$c" "$(ms_per_frame "$c")" "$fm"
+report_cpu "menu at rest" "$c" "$(shown_rate "$c")" "$fm"
 echo "  memory at menu: $(memory "$pid")"
 enter_course
+close_help_card
 sleep 3  # the camera settles on the first hole
 c=$(cpu_over "$pid" "$secs")
-report_cpu "play, standing still" "$c" "$(ms_per_frame "$c")" "$fpl"
+report_cpu "play, standing still" "$c" "$(shown_rate "$c")" "$fpl"
 echo "  memory in play: $(memory "$pid")"
 quit_game
 
 # Five course starts; each one's ball flight is measured too.
 gaps=""
 flight=(0 0 0 0 0)
-flight_ms=""
+flight_fps=""
 for n in 1 2 3 4 5; do
   start_game
   enter_course
   t0=$(cat "$work/chosen")
   sleep 3
   gaps="$gaps $(longest_gap "$t0" "$(date +%s.%N)")"
+  close_help_card
+  sleep 2
   thwack
   c=$(cpu_over "$pid" 1.5)
   flight=($(echo "${flight[*]} $c" | awk '{for (i = 1; i <= 5; ++i) printf "%s ", $i + $(i + 5)}'))
-  flight_ms="$flight_ms $(ms_per_frame "$c")"
+  flight_fps="$flight_fps $(shown_rate "$c")"
   quit_game
 done
 report_cpu "play, ball flying (5 x 1.5 s)" "$(echo "${flight[*]}" | awk '{for (i = 1; i <= 5; ++i) printf "%.1f ", $i / 5}')" \
-  "$(echo "$flight_ms" | awk '{ for (i = 1; i <= NF; ++i) if ($i != "-") { s += $i; n++ } if (n) printf "%.2f", s / n; else print "-" }')" "$fpl"
+  "$(echo "$flight_fps" | awk '{ for (i = 1; i <= NF; ++i) s += $i; printf "%.1f", s / NF }')" "$fpl"
 echo "  longest frame-loop pause after choosing a course, 5 starts (ms):$gaps"
 
-# Full screen: F11 on the menu, then play while the golfer walks to and fro.
+# Full screen: F11 on the menu, then play while the golfer walks to and fro,
+# then while the ball flies.
 start_game
 press F11
 sleep 2
 enter_course
+close_help_card
 sleep 3
 t0=$(date +%s.%N)
 for n in 1 2; do
@@ -221,7 +231,12 @@ for n in 1 2; do
 done
 t1=$(date +%s.%N)
 echo "  full screen 1280x720, play while walking: $(swap_rate "$t0" "$t1") frames shown per second"
+sleep 2
+thwack
+t0=$(date +%s.%N)
+sleep 1.5
+t1=$(date +%s.%N)
+echo "  full screen 1280x720, play while the ball flies: $(swap_rate "$t0" "$t1") frames shown per second"
 quit_game
 floor_full=$(floor_cpu 1 4 "$secs" --fullscreen)
-fps_full=${floor_full#*|}
-echo "  floor program, full screen, play fill: ${fps_full%|*} frames per second"
+echo "  floor program, full screen, play fill: ${floor_full##*|} frames per second"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "app/app.h"
@@ -116,7 +117,7 @@ TEST_F(FrameTest, KeptFrameEqualsTheFullDrawing) {
         {"camera moves, records do not", [] { bb_zump_aimx += 50; }, sceneA, true},
         {"one more record", [] {}, sceneB, false},
         {"same again", [] {}, sceneB, true},
-        {"background eases", [] { bb_zump_ZUMP_DrawStyle[STYLE_BG_RED] += 0.5f; }, sceneB, false},
+        {"background eases by a whole step", [] { bb_zump_ZUMP_DrawStyle[STYLE_BG_RED] += 1.5f; }, sceneB, false},
         {"paused", [] { bb_zump_ZUMP_Paused = 1; }, sceneB, false},
         {"paused, same", [] {}, sceneB, true},
     };
@@ -146,5 +147,140 @@ TEST_F(FrameTest, KeptFrameEqualsTheFullDrawing) {
         render();
         Read(full);
         EXPECT_EQ(full, shown);
+    }
+}
+
+namespace {
+
+// Counts the frames that start from the window copy.
+class CountingGraphics : public gxtkGraphics {
+public:
+    int restores = 0;
+    int RestoreWindow() override {
+        int done = gxtkGraphics::RestoreWindow();
+        restores += done;
+        return done;
+    }
+};
+
+// A course-like scene: a backdrop, rows of translucent tiles at fractional
+// places, a golfer drawn at the end of its row, a meter, a turning ring of
+// dots, lines, an oval and a triangle. `t` moves what a step moves.
+struct Scene {
+    float meter = 10, golferX = 120, ring = 0, lineEnd = 300, turn = 0;
+    int golferRow = 4, missingTile = -1;
+    float shift = 0;
+
+    void Draw() const {
+        bb_zump_ResetDraw();
+        bb_zump_SetSize(40);
+        bb_zump_DrawImg(5, 150 + shift, 120, 0);
+        for (int row = 0; row < 12; ++row) {
+            for (int col = 0; col < 16; ++col) {
+                if (row * 16 + col == missingTile) continue;
+                bb_zump_ResetDraw();
+                bb_zump_Alpha(row % 3 == 1 ? 0.4f : 0.8f);
+                bb_zump_SetSize(2.5f);
+                bb_zump_DrawImg(5, 19.9f * (float)col - 3.3f + shift, 19.9f * (float)row - 7.1f, (row + col) % 2);
+            }
+            if (row == golferRow) {
+                bb_zump_ResetDraw();
+                bb_zump_SetSize(3);
+                bb_zump_DrawImg(5, golferX, 19.9f * (float)row, 1);
+                bb_zump_Alpha(0.5f);
+                bb_zump_DrawImg(5, golferX, 19.9f * (float)row, 1);
+            }
+        }
+        bb_zump_ResetDraw();
+        bb_zump_SetSize(2);
+        bb_zump_SetRot(turn);
+        bb_zump_DrawImg(5, 260, 60, 0);
+        bb_zump_ResetDraw();
+        bb_zump_Alpha(0.5f);
+        for (int a = 0; a < 360; a += 15)
+            bb_zump_DrawImg(5, 160 + 60 * std::sin((ring + (float)a) * 0.0174533f),
+                            130 - 60 * std::cos((ring + (float)a) * 0.0174533f), 0);
+        bb_zump_SetCol(255, 255, 255, 1);
+        bb_zump_Rect(40, 40, 8, 64);
+        bb_zump_SetCol(100, 255, 100, 1);
+        bb_zump_Rect(41.5f, 40 + 62 - meter, 7, meter);
+        bb_zump_SetCol(20, 60, 200, 0.7f);
+        bb_zump_Line(10, 200, lineEnd, 180);
+        bb_zump_Oval(200, 150, 50, 30);
+        bb_zump_Triangle(280, 10, 310, 40, lineEnd - 20, 60);
+    }
+};
+
+}  // namespace
+
+// Each step changes a little of a scene. Drawn as the game runs (a frame that
+// changes little starts from the window copy and redraws only its damage),
+// every step shows exactly the pixels of the same step drawn in full.
+TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
+    delete driver;
+    CountingGraphics* counting = new CountingGraphics();
+    driver = counting;
+    bb_graphics_SetGraphicsDevice(driver);
+    host.WritePng("tiles.png", 16, 8, 4, [](int x, int y, int c) {
+        int v = (x * 37 + y * 91 + c * 53) % 256;
+        return c == 3 ? (x < 8 ? 255 : (x + y) * 9 % 256) : v;
+    });
+    bb_zump_ZUMP_Img[5] = bb_graphics_LoadImage2(u"tiles.png", 8, 8, 2, c_Image::CenterHandle);
+    ASSERT_NE(bb_zump_ZUMP_Img[5], nullptr);
+    bb_zump_ZUMP_ImgD[5] = 2;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_RED] = 30;
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;
+    bb_zump_ZUMP_TargetSize = 400;  // the scale of a 640 x 480 window: 0.8
+
+    struct Step {
+        const char* what;
+        std::function<void(Scene&)> change;
+        bool fromCopy;
+    };
+    const Step steps[] = {
+        {"first", [](Scene&) {}, false},
+        {"the meter grows, the copy is made", [](Scene& s) { s.meter = 20; }, false},
+        {"the meter grows", [](Scene& s) { s.meter = 33.5f; }, true},
+        {"the golfer steps along its row", [](Scene& s) { s.golferX += 1.7f; }, true},
+        {"the golfer steps to another row", [](Scene& s) { s.golferRow = 5; }, true},
+        {"the ring turns", [](Scene& s) { s.ring += 2.5f; }, true},
+        {"a tile goes", [](Scene& s) { s.missingTile = 37; }, true},
+        {"it comes back, a sprite turns", [](Scene& s) { s.missingTile = -1, s.turn = 17; }, true},
+        {"a line and a triangle move", [](Scene& s) { s.lineEnd = 250.5f; }, true},
+        {"everything moves", [](Scene& s) { s.shift = 0.37f; }, false},
+        {"everything moves again", [](Scene& s) { s.shift = 3.1f; }, false},
+        {"then rests, the copy is made", [](Scene&) {}, false},
+        {"the ring turns once more", [](Scene& s) { s.ring += 2.5f; }, true},
+    };
+    auto render = [&] {
+        driver->BeginRender();
+        bb_graphics_BeginRender();
+        bb_zump_RenderWorld();
+        bb_graphics_EndRender();
+        driver->EndRender();
+    };
+    std::vector<Array<int>> drawn;
+    for (bool full : {false, true}) {
+        Scene scene;
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const Step& step = steps[i];
+            SCOPED_TRACE(step.what);
+            step.change(scene);
+            // The unchanged step again would keep the frame: nudge it so it draws.
+            if (i == 11) scene.meter += 1;
+            scene.Draw();
+            bb_zump_Buffer();
+            if (full) bb_app_InvalidateFrame();
+            int restores = counting->restores;
+            render();
+            Array<int> pixels(W * H);
+            Read(pixels);
+            if (full) {
+                EXPECT_EQ(pixels, drawn[i]);
+            } else {
+                EXPECT_EQ(counting->restores - restores, step.fromCopy ? 1 : 0);
+                drawn.push_back(pixels);
+            }
+        }
     }
 }

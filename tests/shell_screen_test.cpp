@@ -3,9 +3,11 @@
 #include "shell_test_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "shell/zump_controls.h"
+#include "shell/zump_damage.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
@@ -478,4 +480,97 @@ TEST_F(ScreenTest, OpaqueBackgroundEasingWithinAStepKeepsTheFrame) {
     style[STYLE_BG_ALPHA] = 0.5f;  // a translucent fill blends every fraction
     EXPECT_TRUE(rendersWith(41.0f, 7e-16f));
     EXPECT_TRUE(rendersWith(41.0f, 6e-16f));
+}
+
+// The damage of one list of records against another, on a 400 x 300 window
+// at scale 1: every rectangle lies in the window, none overlaps another, and
+// together they hold the boxes of the records that differ and nothing of a
+// record that stays the same far away.
+TEST_F(ScreenTest, DamageHoldsWhatDiffersAndNothingFarAway) {
+    PutImage(3, 2);
+    auto rect = [](std::vector<float>& list, float x, float y, float w, float h) {
+        float r[ZUMP_RECORD] = {1, 255, 255, 255, 1, 1, 0, 0, 0, 2, 0, x, y, w, h};
+        list.insert(list.end(), r, r + ZUMP_RECORD);
+    };
+    auto image = [](std::vector<float>& list, float x, float y, float frame) {
+        float r[ZUMP_RECORD] = {1, 255, 255, 255, 1, 1, 0, 0, 0, 1, 3, x, y, frame};
+        list.insert(list.end(), r, r + ZUMP_RECORD);
+    };
+    std::vector<float> base;
+    for (int i = 0; i < 10; ++i) rect(base, 20.0f * (float)i, 10, 8, 8);
+    image(base, 300, 200, 0);
+    rect(base, 350, 250, 10, 10);
+    struct Case {
+        const char* what;
+        std::function<std::vector<float>()> after;
+        int expected;  // -1 all, 0 nothing, 1 some
+        std::vector<std::vector<float>> inside, outside;  // boxes x0, y0, x1, y1
+    };
+    const Case cases[] = {
+        {"the same", [&] { return base; }, 0, {}, {}},
+        {"one record moves",
+         [&] {
+             std::vector<float> a = base;
+             a[ZUMP_RECORD * 3 + 11] += 40;
+             return a;
+         },
+         1, {{60, 10, 68, 18}, {100, 10, 108, 18}}, {{0, 10, 8, 18}, {350, 250, 360, 260}}},
+        {"one inserted in the middle",
+         [&] {
+             std::vector<float> a(base.begin(), base.begin() + ZUMP_RECORD * 5);
+             rect(a, 150, 150, 20, 20);
+             a.insert(a.end(), base.begin() + ZUMP_RECORD * 5, base.end());
+             return a;
+         },
+         1, {{150, 150, 170, 170}}, {{100, 10, 108, 18}, {300, 200, 310, 210}}},
+        {"one dropped, an image changes frame",
+         [&] {
+             std::vector<float> a = base;
+             a.erase(a.begin() + ZUMP_RECORD * 2, a.begin() + ZUMP_RECORD * 3);
+             a[ZUMP_RECORD * 9 + 13] = 1;
+             return a;
+         },
+         1, {{40, 10, 48, 18}, {300, 200, 332, 232}}, {{0, 10, 8, 18}, {350, 250, 360, 260}}},
+        {"a rectangle over most of the window",
+         [&] {
+             std::vector<float> a = base;
+             rect(a, 0, 0, 300, 300);
+             return a;
+         },
+         -1, {}, {}},
+        {"an operand that is not a number",
+         [&] {
+             std::vector<float> a = base;
+             a[ZUMP_RECORD * 1 + 12] = NAN;
+             return a;
+         },
+         -1, {}, {}},
+    };
+    static float boxes[ZUMP_DRAW_LIMIT * 4];
+    ZumpRect rects[ZUMP_DAMAGE_RECTS];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> after = c.after();
+        int n = bb_zump_Damage(base.data(), (int)base.size() / ZUMP_RECORD, after.data(),
+                               (int)after.size() / ZUMP_RECORD, 1, 400, 300, boxes, rects);
+        ASSERT_EQ(n < 0 ? -1 : (n > 0 ? 1 : 0), c.expected);
+        auto covered = [&](float x, float y) {
+            int hits = 0;
+            for (int k = 0; k < n; ++k)
+                hits += x >= (float)rects[k].x && x < (float)(rects[k].x + rects[k].w) && y >= (float)rects[k].y &&
+                        y < (float)(rects[k].y + rects[k].h);
+            EXPECT_LE(hits, 1) << x << "," << y;
+            return hits == 1;
+        };
+        for (int k = 0; k < n; ++k) {
+            EXPECT_GE(rects[k].x, 0);
+            EXPECT_GE(rects[k].y, 0);
+            EXPECT_LE(rects[k].x + rects[k].w, 400);
+            EXPECT_LE(rects[k].y + rects[k].h, 300);
+        }
+        for (const auto& box : c.inside)
+            for (float x = box[0]; x < box[2]; x += 1)
+                for (float y = box[1]; y < box[3]; y += 1) EXPECT_TRUE(covered(x, y)) << x << "," << y;
+        for (const auto& box : c.outside) EXPECT_FALSE(covered((box[0] + box[2]) / 2, (box[1] + box[3]) / 2));
+    }
 }

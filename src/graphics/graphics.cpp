@@ -102,6 +102,10 @@ int bb_graphics_SetScissor(float x, float y, float w, float h) {
     return 0;
 }
 
+int bb_graphics_SaveWindow(int x, int y, int w, int h) { return bb_graphics_renderDevice->SaveWindow(x, y, w, h); }
+
+int bb_graphics_RestoreWindow() { return bb_graphics_renderDevice->RestoreWindow(); }
+
 int bb_graphics_SetFont(c_Image* font, int firstChar) {
     c_GraphicsContext* ctx = bb_graphics_context;
     if (!font) {
@@ -277,6 +281,32 @@ int bb_graphics_DrawImage2(c_Image* image, float x, float y, float rotation, flo
     drawFrame(image, 0, 0, f);
     bb_graphics_PopMatrix();
     return 0;
+}
+
+bool bb_graphics_ImageBounds(const c_Image* image, float x, float y, float rotation, float scaleX, float scaleY,
+                             float* box) {
+    if (!image) return false;
+    float w = (float)image->m_width, h = (float)image->m_height;
+    if ((image->m_flags & c_Image::FullSurface) && image->m_surface) {
+        w = (float)image->m_surface->Width();
+        h = (float)image->m_surface->Height();
+    }
+    float x0 = -image->m_tx * scaleX, x1 = (w - image->m_tx) * scaleX;
+    float y0 = -image->m_ty * scaleY, y1 = (h - image->m_ty) * scaleY;
+    if (rotation == 0) {
+        box[0] = x + std::fmin(x0, x1);
+        box[1] = y + std::fmin(y0, y1);
+        box[2] = x + std::fmax(x0, x1);
+        box[3] = y + std::fmax(y0, y1);
+        return true;
+    }
+    // Turned any way, no corner gets farther from the handle than this.
+    float reach = std::hypot(std::fmax(std::fabs(x0), std::fabs(x1)), std::fmax(std::fabs(y0), std::fabs(y1)));
+    box[0] = x - reach;
+    box[1] = y - reach;
+    box[2] = x + reach;
+    box[3] = y + reach;
+    return true;
 }
 
 // Images

@@ -69,6 +69,9 @@ int bb_graphics_SetColor(float r, float g, float b);
 int bb_graphics_SetAlpha(float alpha);
 int bb_graphics_SetBlend(int blend);
 int bb_graphics_SetScissor(float x, float y, float w, float h);
+// The window copy (see gxtkGraphics::SaveWindow): 1 when it was done.
+int bb_graphics_SaveWindow(int x, int y, int w, int h);
+int bb_graphics_RestoreWindow();
 int bb_graphics_SetFont(c_Image* font, int firstChar);
 
 int bb_graphics_SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty);
@@ -90,6 +93,10 @@ int bb_graphics_DrawPoly(const Array<float>& verts);
 int bb_graphics_DrawPoly2(const Array<float>& verts, c_Image* image, int frame);
 int bb_graphics_DrawImage(c_Image* image, float x, float y, int frame);
 int bb_graphics_DrawImage2(c_Image* image, float x, float y, float rotation, float scaleX, float scaleY, int frame);
+// The box (left, top, right, bottom, before the context's matrix) that holds
+// every pixel DrawImage2 with these arguments can touch; false for no image.
+bool bb_graphics_ImageBounds(const c_Image* image, float x, float y, float rotation, float scaleX, float scaleY,
+                             float* box);
 
 c_Image* bb_graphics_LoadImage(const String& path, int frameCount, int flags);
 c_Image* bb_graphics_LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount, int flags);

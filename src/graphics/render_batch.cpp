@@ -297,3 +297,67 @@ int gxtkGraphics::ReadPixels(Array<int>& pixels, int x, int y, int w, int h, int
     }
     return 0;
 }
+
+int gxtkGraphics::SaveWindow(int x, int y, int w, int h) {
+    if (_glfwGraphicsSeq == 0 || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > width || y + h > height) return 0;
+    if (primCount > 0) Flush();
+    if (copySeq != _glfwGraphicsSeq || copyWidth != width || copyHeight != height) {
+        // A texture of an older window died with it; one of this window is
+        // made again for the new size.
+        if (copySeq == _glfwGraphicsSeq) glDeleteTextures(1, &copyTexture);
+        glGenTextures(1, &copyTexture);
+        glBindTexture(GL_TEXTURE_2D, copyTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
+        int tw = width, th = height;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        if (glGetError() != GL_NO_ERROR) {
+            tw = th = 1;
+            while (tw < width) tw <<= 1;
+            while (th < height) th <<= 1;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+            if (glGetError() != GL_NO_ERROR) {
+                glDeleteTextures(1, &copyTexture);
+                copySeq = -1;
+                return 0;
+            }
+        }
+        copySeq = _glfwGraphicsSeq;
+        copyWidth = width;
+        copyHeight = height;
+        copyU = (float)width / (float)tw;
+        copyV = (float)height / (float)th;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, copyTexture);
+    }
+    // OpenGL counts rows from the bottom, in the window and in the texture.
+    int row = height - y - h;
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, row, x, row, w, h);
+    return 1;
+}
+
+int gxtkGraphics::RestoreWindow() {
+    if (_glfwGraphicsSeq == 0 || copySeq != _glfwGraphicsSeq || copyWidth != width || copyHeight != height) return 0;
+    if (primCount > 0) Flush();
+    // Texel for pixel: every pixel centre falls on the middle of its own texel,
+    // which is copied unblended and unchanged.
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, copyTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    Vertex* out = vertices;
+    float w = (float)width, h = (float)height;
+    out[0] = {0, 0, 0, copyV, 0xffffffffu};
+    out[1] = {w, 0, copyU, copyV, 0xffffffffu};
+    out[2] = {w, h, copyU, 0, 0xffffffffu};
+    out[3] = {0, h, 0, 0, 0xffffffffu};
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, quadIndices);
+    ++_drawCalls;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    return 1;
+}

@@ -37,6 +37,15 @@ public:
     virtual int WritePixels2(gxtkSurface* surface, const Array<int>& pixels, int x, int y, int w, int h, int offset,
                              int pitch);
 
+    // A copy of the window kept in a texture, so that a frame in which little
+    // changes can start from the last picture and redraw only what changed.
+    // SaveWindow copies a block of the window (pixels from the top-left) into
+    // the copy; RestoreWindow puts the whole copy back on the window. Both
+    // answer 0 when there is nothing to do it with (no window, or a copy made
+    // for another window or size).
+    virtual int SaveWindow(int x, int y, int w, int h);
+    virtual int RestoreWindow();
+
     // Counters for tests and benchmarks: batches sent to OpenGL and the GL
     // draw calls they took (a batch of polygons takes one call per polygon).
     int FlushCount() const { return _flushes; }
@@ -70,4 +79,9 @@ private:
     gxtkSurface* primSurf = nullptr;
     int _flushes = 0;
     int _drawCalls = 0;
+    // The window copy: its texture, the window it was made for and its size.
+    unsigned int copyTexture = 0;
+    int copySeq = -1;
+    int copyWidth = 0, copyHeight = 0;
+    float copyU = 0, copyV = 0;
 };

@@ -8,6 +8,7 @@
 #include "graphics/graphics.h"
 #include "host/host_codes.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_damage.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_particles.h"
 #include "shell/zump_profile.h"
@@ -46,13 +47,25 @@ struct ShownFrame {
 ShownFrame g_shown;
 float g_shownRecords[ZUMP_QUEUE_FLOATS];
 
-bool SameAsShown(int w, int h, const float* background) {
+// Whether the picture on screen was drawn with the same window, scale,
+// background and images: then only records can make this frame differ.
+bool SameSettingsAsShown(int w, int h, const float* background) {
     const ShownFrame& s = g_shown;
-    return s.width == w && s.height == h && s.scale == bb_zump_ZUMP_Scale &&
-           std::memcmp(s.background, background, sizeof s.background) == 0 && s.records == bb_zump_Bufferup &&
-           std::memcmp(s.images, bb_zump_ZUMP_Img, sizeof s.images) == 0 &&
-           std::memcmp(g_shownRecords, bb_zump_ZUMP_Buffer, (size_t)s.records * ZUMP_RECORD * sizeof(float)) == 0;
+    return bb_app_FrameOnScreen() && s.width == w && s.height == h && s.scale == bb_zump_ZUMP_Scale &&
+           std::memcmp(s.background, background, sizeof s.background) == 0 &&
+           std::memcmp(s.images, bb_zump_ZUMP_Img, sizeof s.images) == 0;
 }
+
+bool SameRecordsAsShown() {
+    return g_shown.records == bb_zump_Bufferup &&
+           std::memcmp(g_shownRecords, bb_zump_ZUMP_Buffer, (size_t)g_shown.records * ZUMP_RECORD * sizeof(float)) == 0;
+}
+
+// The window copy holds the picture on screen, so a frame that changes
+// little is that copy with its damage drawn again.
+bool g_copyShown = false;
+float g_recordBoxes[ZUMP_DRAW_LIMIT * 4];
+ZumpRect g_damage[ZUMP_DAMAGE_RECTS];
 
 void RememberShown(int w, int h, const float* background) {
     ShownFrame& s = g_shown;
@@ -94,12 +107,8 @@ void PlayRecord(const float* r) {
     if (code == 1) {
         // A slot that failed to load, or a frame the image does not have, is
         // skipped rather than handed to the renderer.
-        float slot = std::floor(r[10]);
-        if (!(slot >= 0 && slot < ZUMP_IMAGE_SLOTS)) return;
-        c_Image* image = bb_zump_ZUMP_Img[(int)slot];
-        float frame = std::floor(r[13]);
-        if (!image || !(frame >= 0 && frame < (float)image->p_Frames())) return;
-        bb_graphics_DrawImage2(image, r[11], r[12], r[6], r[4], r[5], (int)frame);
+        c_Image* image = bb_zump_RecordImage(r);
+        if (image) bb_graphics_DrawImage2(image, r[11], r[12], r[6], r[4], r[5], (int)std::floor(r[13]));
     } else if (code == 2) {
         bb_graphics_DrawRect(r[11], r[12], r[13], r[14]);
     } else if (code == 3) {
@@ -110,6 +119,34 @@ void PlayRecord(const float* r) {
     } else if (code == 5) {
         bb_graphics_DrawLine(r[11], r[12], r[13], r[14]);
     }
+}
+
+void BeginPlayback() {
+    float scale = bb_zump_ZUMP_Scale;
+    bb_graphics_SetMatrix(scale, 0, 0, scale, 0, 0);
+    bb_graphics_SetBlend(0);
+}
+
+void DrawAll(const float* background, int w, int h) {
+    FillBackground(background, w, h);
+    BeginPlayback();
+    for (int i = 0; i < bb_zump_Bufferup; ++i) PlayRecord(bb_zump_ZUMP_Buffer + i * ZUMP_RECORD);
+}
+
+// The picture on screen is back on the window: each damaged rectangle is
+// cleared and every record that reaches into it drawn again, clipped to it,
+// then copied for the next frame.
+void DrawDamage(int rects, const float* background, int w, int h) {
+    BeginPlayback();
+    for (int k = 0; k < rects; ++k) {
+        const ZumpRect& rect = g_damage[k];
+        bb_graphics_SetScissor((float)rect.x, (float)rect.y, (float)rect.w, (float)rect.h);
+        FillBackground(background, w, h);
+        for (int i = 0; i < bb_zump_Bufferup; ++i)
+            if (bb_zump_BoxMeetsRect(g_recordBoxes + i * 4, rect)) PlayRecord(bb_zump_ZUMP_Buffer + i * ZUMP_RECORD);
+    }
+    bb_graphics_SetScissor(0, 0, (float)w, (float)h);
+    for (int k = 0; k < rects; ++k) bb_graphics_SaveWindow(g_damage[k].x, g_damage[k].y, g_damage[k].w, g_damage[k].h);
 }
 
 }  // namespace
@@ -193,14 +230,23 @@ void bb_zump_RenderWorld() {
     float background[4] = {0, 0, 0, 1};
     if (bb_zump_ZUMP_Paused != 1) ShownBackground(style + STYLE_BG_RED, background);
 
-    if (bb_app_FrameOnScreen() && SameAsShown(w, h, background)) {
+    bool sameSettings = SameSettingsAsShown(w, h, background);
+    if (sameSettings && SameRecordsAsShown()) {
         bb_app_KeepFrame();
     } else {
-        FillBackground(background, w, h);
-        float scale = bb_zump_ZUMP_Scale;
-        bb_graphics_SetMatrix(scale, 0, 0, scale, 0, 0);
-        bb_graphics_SetBlend(0);
-        for (int i = 0; i < bb_zump_Bufferup; ++i) PlayRecord(bb_zump_ZUMP_Buffer + i * ZUMP_RECORD);
+        // A translucent background blends over whatever the window held, so
+        // only an opaque one gives a picture that parts can be redrawn in.
+        int damaged = -1;
+        if (sameSettings && background[3] == 1)
+            damaged = bb_zump_Damage(g_shownRecords, g_shown.records, bb_zump_ZUMP_Buffer, bb_zump_Bufferup,
+                                     bb_zump_ZUMP_Scale, w, h, g_recordBoxes, g_damage);
+        if (damaged >= 0 && g_copyShown && bb_graphics_RestoreWindow()) {
+            DrawDamage(damaged, background, w, h);
+        } else {
+            DrawAll(background, w, h);
+            // Worth copying only while little changes from frame to frame.
+            g_copyShown = damaged >= 0 && bb_graphics_SaveWindow(0, 0, w, h);
+        }
         RememberShown(w, h, background);
         bb_app_FrameDrawn();
     }
