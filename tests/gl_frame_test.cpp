@@ -284,3 +284,50 @@ TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
         }
     }
 }
+
+// A surface whose every texel is opaque, drawn at full alpha, is drawn without
+// blending: over a busy window, tinted, scaled and at fractional places, it
+// gives the pixels the blended drawing gives. A surface with one translucent
+// texel, or drawn translucent or additive, is still blended.
+TEST_F(FrameTest, OpaqueSurfacesDrawnUnblendedGiveTheBlendedPixels) {
+    auto colour = [](int x, int y, int c) { return (x * 29 + y * 83 + c * 71) % 256; };
+    host.WritePng("rgb.png", 24, 16, 3, colour);
+    host.WritePng("solid.png", 24, 16, 4, [&](int x, int y, int c) { return c == 3 ? 255 : colour(x, y, c); });
+    host.WritePng("holed.png", 24, 16, 4, [&](int x, int y, int c) { return c == 3 ? (x == 5 ? 254 : 255) : colour(x, y, c); });
+    c_Image* images[] = {bb_graphics_LoadImage(u"rgb.png", 1, 0), bb_graphics_LoadImage(u"solid.png", 1, 0),
+                         bb_graphics_LoadImage(u"holed.png", 1, 0)};
+    const bool opaque[] = {true, true, false};
+    Array<int> quick(W * H), blended(W * H);
+    auto draw = [&](c_Image* image) {
+        driver->BeginRender();
+        bb_graphics_BeginRender();
+        driver->Cls(10, 20, 30);
+        for (int i = 0; i < 40; ++i) {
+            bb_graphics_SetColor(255, (float)(i * 6), 90);
+            bb_graphics_SetAlpha(0.5f);
+            bb_graphics_DrawOval((float)(i * 7), (float)(i * 5 % 200), 60, 40);
+        }
+        const float alphas[] = {1, 1, 0.5f, 1};
+        for (int k = 0; k < 4; ++k) {
+            bb_graphics_SetBlend(k == 3 ? 1 : 0);
+            bb_graphics_SetColor(255, k == 1 ? 128 : 255, 255);
+            bb_graphics_SetAlpha(alphas[k]);
+            bb_graphics_DrawImage2(image, 20.37f + 70 * (float)k, 30.61f, k == 2 ? 21 : 0, 2.3f, 3.1f, 0);
+            bb_graphics_DrawImage2(image, 40.5f + 70 * (float)k, 150.25f, 0, 0.8f, 1.7f, 0);
+        }
+        bb_graphics_SetBlend(0);
+        bb_graphics_EndRender();
+        driver->EndRender();
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(images[i], nullptr);
+        EXPECT_EQ(images[i]->m_surface->opaque, opaque[i]);
+        draw(images[i]);
+        Read(quick);
+        images[i]->m_surface->opaque = false;
+        draw(images[i]);
+        Read(blended);
+        EXPECT_EQ(quick, blended);
+    }
+}

@@ -47,6 +47,7 @@ int gxtkGraphics::BeginRender() {
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    blendMode = 0;
     glDisable(GL_TEXTURE_2D);
     primCount = 0;
     return 1;
@@ -59,10 +60,15 @@ void gxtkGraphics::EndRender() {
 void gxtkGraphics::DiscardGraphics() {}
 
 gxtkGraphics::Vertex* gxtkGraphics::Reserve(int kind, int count, gxtkSurface* surface) {
-    if (kind != primType || surface != primSurf || primCount + count > MAX_VERTICES) {
+    // An opaque texture at full alpha over the usual blend gives the source
+    // unchanged (the destination is weighted by zero), so it is drawn without
+    // blending, which costs the renderer less.
+    bool replaces = surface && surface->opaque && (color >> 24) == 0xff && blendMode == 0;
+    if (kind != primType || surface != primSurf || replaces != primReplaces || primCount + count > MAX_VERTICES) {
         if (primCount > 0) Flush();
         primType = kind;
         primSurf = surface;
+        primReplaces = replaces;
     }
     Vertex* out = vertices + primCount;
     primCount += count;
@@ -75,6 +81,7 @@ void gxtkGraphics::Flush() {
         glEnable(GL_TEXTURE_2D);
         primSurf->Bind();
     }
+    if (primReplaces) glDisable(GL_BLEND);
     switch (primType) {
     case 1:
         glDrawArrays(GL_POINTS, 0, primCount);
@@ -100,6 +107,7 @@ void gxtkGraphics::Flush() {
         break;
     }
     if (primSurf) glDisable(GL_TEXTURE_2D);
+    if (primReplaces) glEnable(GL_BLEND);
     primCount = 0;
     ++_flushes;
 }
@@ -150,6 +158,7 @@ int gxtkGraphics::SetColor(float r, float g, float b) {
 
 int gxtkGraphics::SetBlend(int blend) {
     if (primCount > 0) Flush();
+    blendMode = blend;
     if (blend == 1)
         glBlendFunc(GL_ONE, GL_ONE);
     else

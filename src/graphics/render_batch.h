@@ -77,6 +77,8 @@ private:
     int primType = 0;
     int primCount = 0;
     gxtkSurface* primSurf = nullptr;
+    bool primReplaces = false;
+    int blendMode = 0;
     int _flushes = 0;
     int _drawCalls = 0;
     // The window copy: its texture, the window it was made for and its size.

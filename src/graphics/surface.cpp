@@ -37,16 +37,22 @@ void gxtkSurface::SetData(unsigned char* pixels, int width, int height, int dept
     format = depth >= 1 && depth <= 4 ? kFormatByDepth[depth] : 0;
     // Premultiplied once here, so every blend can assume it.
     int n = width * height;
+    unsigned coverage = 255;
     if (depth == 2) {
-        for (unsigned char* p = pixels; n > 0; --n, p += 2) p[0] = (unsigned char)(p[0] * p[1] / 255);
+        for (unsigned char* p = pixels; n > 0; --n, p += 2) {
+            p[0] = (unsigned char)(p[0] * p[1] / 255);
+            coverage &= p[1];
+        }
     } else if (depth == 4) {
         for (unsigned char* p = pixels; n > 0; --n, p += 4) {
             unsigned a = p[3];
             p[0] = (unsigned char)(p[0] * a / 255);
             p[1] = (unsigned char)(p[1] * a / 255);
             p[2] = (unsigned char)(p[2] * a / 255);
+            coverage &= a;
         }
     }
+    opaque = coverage == 255 && format != 0;
 }
 
 bool gxtkSurface::Redecode() {
@@ -75,6 +81,7 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pit
     // Written pixels exist nowhere else: from now on the surface keeps its copy.
     if (!data) Redecode();
     file.clear();
+    opaque = false;
     if (!data) data = (unsigned char*)std::calloc((size_t)width * height, 4);
     if (!data) return;
     for (int i = 0; i < h; ++i) {
@@ -141,6 +148,8 @@ void gxtkSurface::Bind() {
         std::free(data);
         data = nullptr;
     }
+    // The margin past the pixels of a padded texture holds nothing known.
+    if (tw != width || th != height) opaque = false;
 }
 
 // Surface operations of the driver.

@@ -43,4 +43,7 @@ public:
     unsigned int texture = 0;
     float uscale = 0;
     float vscale = 0;
+    // Every texel fully covers what lies under it: drawn at full alpha, the
+    // surface replaces pixels, which needs no blending.
+    bool opaque = false;
 };
