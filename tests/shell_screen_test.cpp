@@ -151,9 +151,9 @@ TEST_F(ScreenTest, ImageRecordsTakeValidSlotsAndWrapFrames) {
 }
 
 TEST_F(ScreenTest, QueueDropsPastTheCapAndRenderDrawsAtMost4999) {
-    for (int i = 0; i < 5100; ++i) bb_zump_Rect((float)i, 0, 1, 1);
+    for (int i = 0; i < 5100; ++i) bb_zump_Rect((float)(i % 256), (float)(i / 256), 1, 1);
     EXPECT_EQ(bb_zump_Sprtup, 5001);
-    EXPECT_FLOAT_EQ(Record(5000)[11], 5000);
+    EXPECT_FLOAT_EQ(Record(5000)[11], 5000 % 256);
 
     bb_zump_Buffer();
     EXPECT_EQ(bb_zump_Bufferup, 5001);
@@ -164,6 +164,24 @@ TEST_F(ScreenTest, QueueDropsPastTheCapAndRenderDrawsAtMost4999) {
     EXPECT_FLOAT_EQ(bb_zump_ZUMP_Data[3], 4999);
     // The background plus 4999 records.
     EXPECT_EQ(graphics.Draws().size(), 5000u);
+}
+
+// A record wholly outside the window would only be clipped away: it is not
+// handed to the renderer. One that reaches in by a pixel, or whose place is
+// not a finite number, is.
+TEST_F(ScreenTest, RecordsWhollyOutsideTheWindowAreNotDrawn) {
+    bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;  // a clear, not a fill
+    for (int i = 0; i < 16; ++i) bb_zump_Line(-30, (float)i, -20, (float)i);
+    bb_zump_Rect(-50, -50, 10, 10);
+    bb_zump_Rect(-10.5f, -10.5f, 10, 10);
+    bb_zump_Rect((float)bb_zump_jscrw + 5, 10, 5, 5);
+    bb_zump_Rect(5, INFINITY, 5, 5);
+    bb_zump_Buffer();
+    Render();
+    std::vector<GraphicsCall> draws = graphics.Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].args, (std::vector<float>{-10.5f, -10.5f, 10, 10}));
+    EXPECT_EQ(draws[1].args[1], INFINITY);
 }
 
 TEST_F(ScreenTest, FifteenRecordsOrFewerKeepThePreviousPicture) {

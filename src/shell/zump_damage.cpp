@@ -183,9 +183,10 @@ void bb_zump_RecordBox(const float* r, float scale, float* box) {
     box[1] = box[1] * scale - kEdge;
     box[2] = box[2] * scale + kEdge;
     box[3] = box[3] * scale + kEdge;
-    // The minimum and maximum pass over a NaN: such a record's box is unknown.
+    // Past an infinite or NaN operand the sums above tell nothing: such a
+    // record's box is unknown.
     for (int k = 0; k < operandCount; ++k)
-        if (std::isnan(r[operands[k]])) box[0] = NAN;
+        if (!std::isfinite(r[operands[k]])) box[0] = NAN;
 }
 
 bool bb_zump_BoxMeetsRect(const float* box, const ZumpRect& rect) {

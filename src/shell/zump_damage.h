@@ -20,7 +20,7 @@ c_Image* bb_zump_RecordImage(const float* record);
 
 // The window box (left, top, right, bottom) that holds every pixel the record
 // touches when drawn at this scale; an empty box at the origin for a record
-// that draws nothing.
+// that draws nothing, and a NaN left edge when an operand is not finite.
 void bb_zump_RecordBox(const float* record, float scale, float* box);
 
 // Compares the records drawn last with the records to draw, fills boxes with

@@ -127,10 +127,18 @@ void BeginPlayback() {
     bb_graphics_SetBlend(0);
 }
 
+// Records wholly outside the window (the scan of a hole reaches well past
+// its edges) would only be clipped away, so they are not handed over at all.
 void DrawAll(const float* background, int w, int h) {
     FillBackground(background, w, h);
     BeginPlayback();
-    for (int i = 0; i < bb_zump_Bufferup; ++i) PlayRecord(bb_zump_ZUMP_Buffer + i * ZUMP_RECORD);
+    const ZumpRect window = {0, 0, w, h};
+    for (int i = 0; i < bb_zump_Bufferup; ++i) {
+        const float* record = bb_zump_ZUMP_Buffer + i * ZUMP_RECORD;
+        float box[4];
+        bb_zump_RecordBox(record, bb_zump_ZUMP_Scale, box);
+        if (bb_zump_BoxMeetsRect(box, window) || std::isnan(box[0])) PlayRecord(record);
+    }
 }
 
 // The picture on screen is back on the window: each damaged rectangle is
