@@ -6,7 +6,7 @@
 //   floor-program [--plain N] [--textured N] [--seconds S] [--fullscreen]
 //
 // N counts whole-window fills and may be fractional; the defaults are the
-// menu's frame (1 plain, 2.4 textured). Prints the frames drawn and the rate.
+// menu's frame (1.2 plain, 1.5 textured). Prints the frames drawn and the rate.
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
@@ -44,7 +44,7 @@ void Fill(float amount, int w, int h, bool textured) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    float plain = 1, textured = 2.4f, seconds = 10;
+    float plain = 1.2f, textured = 1.5f, seconds = 10;
     bool fullscreen = false;
     for (int i = 1; i < argc; ++i) {
         bool more = i + 1 < argc;

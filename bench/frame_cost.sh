@@ -4,30 +4,35 @@
 # prints, for each scene:
 #   - CPU as % of one core, by thread (main, llvmpipe, audio, other), counted
 #     in CPU-seconds of the process's threads, so other work on the machine
-#     does not inflate it, and as a ratio to the floor program drawing the
-#     same amount of fill;
+#     does not inflate it, frames shown per second, and the ratio to the
+#     floor program drawing the same amount of fill every frame (per second,
+#     and per frame shown);
 #   - private dirty memory and RSS (from /proc/PID/smaps_rollup);
 #   - the longest pause of the frame loop while a course starts, over 5 starts
 #     (from the frame probe, bench/frame_probe.c, preloaded into the game);
-#   - frames shown per second in full screen (1280x720) while the golfer walks.
+#   - frames shown per second in full screen (1280x720) while the golfer walks,
+#     while the power meter runs and while the ball flies.
 # Scenes: the menu at rest, play with the golfer standing still, play while
-# the ball flies. Numbers are measured, never asserted.
+# the meter runs (only its bar changes), play while the ball flies (the
+# camera follows it, so every frame changes whole). Numbers are measured, never asserted. A second build folder
+# (say, of an older commit) is measured after the first, for a before and
+# after in one run.
 #
-# Usage: bash bench/frame_cost.sh [build folder] [seconds per scene]
+# Usage: bash bench/frame_cost.sh [build folder] [seconds per scene] [other build folder]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 secs=${2:-10}
-game="$build/bramblewick-run"
+other=${3:+$(cd "$3" && pwd)}
 floor="$build/floor-program"
 probe="$build/libframe_probe.so"
-for f in "$game" "$floor" "$probe"; do
+for f in "$build/bramblewick-run" "$floor" "$probe" ${other:+"$other/bramblewick-run"}; do
   [ -e "$f" ] || { echo "frame_cost: $f is missing: build the game and the benchmarks first" >&2; exit 1; }
 done
 
-if [ "${3:-}" != "--inside-xvfb" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$build" "$secs" --inside-xvfb
+if [ -z "${FRAME_COST_INSIDE_XVFB:-}" ]; then
+  FRAME_COST_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$build" "$secs" ${other:+"$other"}
 fi
 
 work=$(mktemp -d)
@@ -88,12 +93,16 @@ shown_rate() {
     '$1 == "S" && $2 >= from && $2 <= to { n++ } END { printf "%.1f", n / (to - from) }' "$work/frames.log")
 }
 
-# label, cpu_over line, frames shown a second, the floor's % of a core drawing
-# the same fill every frame: % of a core by thread, and as a ratio to the floor.
+# label, cpu_over line, frames shown a second, and the floor's cpu_over line
+# with its frames a second as one argument: % of a core by thread; beside the
+# floor drawing the same fill every frame, the ratio per second and, for a
+# scene drawn frame after frame, per frame shown.
 report_cpu() {
-  echo "$2" | awk -v label="$1" -v fps="$3" -v floor="$4" '{
-    printf "  %-30s %6.1f%% of a core (main %.1f, llvmpipe %.1f, audio %.1f, other %.1f), %s frames shown/s, %.2fx floor\n",
-           label, $5, $1, $2, $3, $4, fps, $5 / floor }'
+  echo "$2 $3 $4" | awk -v label="$1" '{
+    fps = $8; floor = $13; ffps = $16;
+    per = fps >= 1 && ffps >= 1 ? sprintf(", %.2fx a floor frame", ($5 / fps) / (floor / ffps)) : "";
+    printf "  %-30s %6.1f%% of a core (main %.1f, llvmpipe %.1f, audio %.1f, other %.1f), %s frames shown/s, %.2fx the floor%s\n",
+           label, $5, $1, $2, $3, $4, fps, $5 / floor, per }'
 }
 
 press() {
@@ -156,87 +165,114 @@ close_help_card() {
   press Return
 }
 
-# Walk into the aiming zone, start the meter, strike; the ball then flies.
-thwack() {
+# Walk into the aiming zone and start the power meter; it then runs, its bar
+# growing each update, until the thwack.
+start_meter() {
   xdotool keydown Right keydown Down
   sleep 0.25
   xdotool keyup Right keyup Down
-  sleep 0.5
+  sleep "${1:-0.5}"
   press space
-  sleep 0.3
+}
+
+strike() {
   xdotool keydown space
   sleep 0.1
   xdotool keyup space
 }
 
-# The floor's % of a core from a floor_cpu result.
-floor_total() { echo "${1%%|*}" | awk '{print $5}'; }
+# Walk into the aiming zone, start the meter, strike; the ball then flies.
+thwack() {
+  start_meter
+  sleep 0.05
+  strike
+}
 
+# The fill of the game's frames in windows, summed over the window boxes of
+# the records drawn (plain and textured): the menu 1.2 + 1.5, play 0.05 + 4.2
+# (the backdrop one of those windows).
 echo "Frame cost, $(date -u +%FT%TZ), $secs s per scene, $(nproc) cores"
 echo "Floor program (plain GL, same window, the same fill drawn every frame):"
-floor_menu=$(floor_cpu 1 2.4 "$secs")
-floor_play=$(floor_cpu 1 4 "$secs")
-report_cpu "menu fill (1 + 2.4 textured)" "${floor_menu%%|*}" "${floor_menu##*|}" "$(floor_total "$floor_menu")"
-report_cpu "play fill (1 + 4 textured)" "${floor_play%%|*}" "${floor_play##*|}" "$(floor_total "$floor_play")"
-fm=$(floor_total "$floor_menu")
-fpl=$(floor_total "$floor_play")
+floor_menu=$(floor_cpu 1.2 1.5 "$secs")
+floor_play=$(floor_cpu 0.05 4.2 "$secs")
+# A floor_cpu result as the floor argument of report_cpu.
+fm="${floor_menu%%|*} ${floor_menu##*|}"
+fpl="${floor_play%%|*} ${floor_play##*|}"
+report_cpu "menu fill (1.2 + 1.5 textured)" "${floor_menu%%|*}" "${floor_menu##*|}" "$fm"
+report_cpu "play fill (0.05 + 4.2 textured)" "${floor_play%%|*}" "${floor_play##*|}" "$fpl"
 
-echo "Game:"
-start_game
-c=$(cpu_over "$pid" "$secs")
-report_cpu "menu at rest" "$c" "$(shown_rate "$c")" "$fm"
-echo "  memory at menu: $(memory "$pid")"
-enter_course
-close_help_card
-sleep 3  # the camera settles on the first hole
-c=$(cpu_over "$pid" "$secs")
-report_cpu "play, standing still" "$c" "$(shown_rate "$c")" "$fpl"
-echo "  memory in play: $(memory "$pid")"
-quit_game
-
-# Five course starts; each one's ball flight is measured too.
-gaps=""
-flight=(0 0 0 0 0)
-flight_fps=""
-for n in 1 2 3 4 5; do
+# Every scene of one game program.
+measure_game() {
+  game="$1/bramblewick-run"
+  echo "Game, $1:"
   start_game
+  c=$(cpu_over "$pid" "$secs")
+  report_cpu "menu at rest" "$c" "$(shown_rate "$c")" "$fm"
+  echo "  memory at menu: $(memory "$pid")"
   enter_course
-  t0=$(cat "$work/chosen")
-  sleep 3
-  gaps="$gaps $(longest_gap "$t0" "$(date +%s.%N)")"
   close_help_card
-  sleep 2
-  thwack
-  c=$(cpu_over "$pid" 1.5)
-  flight=($(echo "${flight[*]} $c" | awk '{for (i = 1; i <= 5; ++i) printf "%s ", $i + $(i + 5)}'))
-  flight_fps="$flight_fps $(shown_rate "$c")"
+  sleep 3  # the camera settles on the first hole
+  c=$(cpu_over "$pid" "$secs")
+  report_cpu "play, standing still" "$c" "$(shown_rate "$c")" "$fpl"
+  echo "  memory in play: $(memory "$pid")"
+  start_meter 2  # the camera settles on the golfer at the ball
+  c=$(cpu_over "$pid" "$secs")
+  report_cpu "play, meter running" "$c" "$(shown_rate "$c")" "$fpl"
   quit_game
-done
-report_cpu "play, ball flying (5 x 1.5 s)" "$(echo "${flight[*]}" | awk '{for (i = 1; i <= 5; ++i) printf "%.1f ", $i / 5}')" \
-  "$(echo "$flight_fps" | awk '{ for (i = 1; i <= NF; ++i) s += $i; printf "%.1f", s / NF }')" "$fpl"
-echo "  longest frame-loop pause after choosing a course, 5 starts (ms):$gaps"
 
-# Full screen: F11 on the menu, then play while the golfer walks to and fro,
-# then while the ball flies.
-start_game
-press F11
-sleep 2
-enter_course
-close_help_card
-sleep 3
-t0=$(date +%s.%N)
-for n in 1 2; do
-  xdotool keydown Left; sleep 1.5; xdotool keyup Left
-  xdotool keydown Right; sleep 1.5; xdotool keyup Right
-done
-t1=$(date +%s.%N)
-echo "  full screen 1280x720, play while walking: $(swap_rate "$t0" "$t1") frames shown per second"
-sleep 2
-thwack
-t0=$(date +%s.%N)
-sleep 1.5
-t1=$(date +%s.%N)
-echo "  full screen 1280x720, play while the ball flies: $(swap_rate "$t0" "$t1") frames shown per second"
-quit_game
-floor_full=$(floor_cpu 1 4 "$secs" --fullscreen)
-echo "  floor program, full screen, play fill: ${floor_full##*|} frames per second"
+  # Five course starts; each one's ball flight is measured too.
+  gaps=""
+  flight=(0 0 0 0 0)
+  flight_fps=""
+  for n in 1 2 3 4 5; do
+    start_game
+    enter_course
+    t0=$(cat "$work/chosen")
+    sleep 3
+    gaps="$gaps $(longest_gap "$t0" "$(date +%s.%N)")"
+    close_help_card
+    sleep 2
+    thwack
+    c=$(cpu_over "$pid" 1.5)
+    flight=($(echo "${flight[*]} $c" | awk '{for (i = 1; i <= 5; ++i) printf "%s ", $i + $(i + 5)}'))
+    flight_fps="$flight_fps $(shown_rate "$c")"
+    quit_game
+  done
+  report_cpu "play, ball flying (5 x 1.5 s)" "$(echo "${flight[*]}" | awk '{for (i = 1; i <= 5; ++i) printf "%.1f ", $i / 5; print "0 0"}')" \
+    "$(echo "$flight_fps" | awk '{ for (i = 1; i <= NF; ++i) s += $i; printf "%.1f", s / NF }')" "$fpl"
+  echo "  longest frame-loop pause after choosing a course, 5 starts (ms):$gaps"
+
+  # Full screen: F11 on the menu, then play while the golfer walks to and fro,
+  # then while the ball flies.
+  start_game
+  press F11
+  sleep 2
+  enter_course
+  close_help_card
+  sleep 3
+  t0=$(date +%s.%N)
+  for n in 1 2; do
+    xdotool keydown Left; sleep 1.5; xdotool keyup Left
+    xdotool keydown Right; sleep 1.5; xdotool keyup Right
+  done
+  t1=$(date +%s.%N)
+  echo "  full screen 1280x720, play while walking: $(swap_rate "$t0" "$t1") frames shown per second"
+  sleep 2
+  start_meter 2
+  t0=$(date +%s.%N)
+  sleep 3
+  t1=$(date +%s.%N)
+  echo "  full screen 1280x720, play while the meter runs: $(swap_rate "$t0" "$t1") frames shown per second"
+  strike
+  sleep 0.1
+  t0=$(date +%s.%N)
+  sleep 1.5
+  t1=$(date +%s.%N)
+  echo "  full screen 1280x720, play while the ball flies: $(swap_rate "$t0" "$t1") frames shown per second"
+  quit_game
+}
+
+measure_game "$build"
+[ -z "$other" ] || measure_game "$other"
+floor_full=$(floor_cpu 0.05 4.2 "$secs" --fullscreen)
+echo "Floor program, full screen, play fill: ${floor_full##*|} frames per second"

@@ -236,6 +236,7 @@ TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
         const char* what;
         std::function<void(Scene&)> change;
         bool fromCopy;
+        int restFrames = 0;  // renders of the same records after the step's own
     };
     const Step steps[] = {
         {"first", [](Scene&) {}, false},
@@ -249,8 +250,11 @@ TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
         {"a line and a triangle move", [](Scene& s) { s.lineEnd = 250.5f; }, true},
         {"everything moves", [](Scene& s) { s.shift = 0.37f; }, false},
         {"everything moves again", [](Scene& s) { s.shift = 3.1f; }, false},
-        {"then rests, the copy is made", [](Scene&) {}, false},
+        {"a small change after, the copy is made", [](Scene& s) { s.meter += 1; }, false},
         {"the ring turns once more", [](Scene& s) { s.ring += 2.5f; }, true},
+        {"two seconds at rest let the copy go", [](Scene&) {}, false, 120},
+        {"the first change after draws in full", [](Scene& s) { s.meter = 40; }, false},
+        {"the next one starts from the copy", [](Scene& s) { s.meter = 41; }, true},
     };
     auto render = [&] {
         driver->BeginRender();
@@ -266,13 +270,13 @@ TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
             const Step& step = steps[i];
             SCOPED_TRACE(step.what);
             step.change(scene);
-            // The unchanged step again would keep the frame: nudge it so it draws.
-            if (i == 11) scene.meter += 1;
             scene.Draw();
             bb_zump_Buffer();
             if (full) bb_app_InvalidateFrame();
             int restores = counting->restores;
             render();
+            // Resting: the same records render again, frame after frame.
+            for (int frame = 0; frame < step.restFrames; ++frame) render();
             Array<int> pixels(W * H);
             Read(pixels);
             if (full) {

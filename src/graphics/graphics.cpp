@@ -106,6 +106,11 @@ int bb_graphics_SaveWindow(int x, int y, int w, int h) { return bb_graphics_rend
 
 int bb_graphics_RestoreWindow() { return bb_graphics_renderDevice->RestoreWindow(); }
 
+int bb_graphics_DropWindowCopy() {
+    bb_graphics_renderDevice->DropWindowCopy();
+    return 0;
+}
+
 int bb_graphics_SetFont(c_Image* font, int firstChar) {
     c_GraphicsContext* ctx = bb_graphics_context;
     if (!font) {

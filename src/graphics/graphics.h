@@ -72,6 +72,7 @@ int bb_graphics_SetScissor(float x, float y, float w, float h);
 // The window copy (see gxtkGraphics::SaveWindow): 1 when it was done.
 int bb_graphics_SaveWindow(int x, int y, int w, int h);
 int bb_graphics_RestoreWindow();
+int bb_graphics_DropWindowCopy();
 int bb_graphics_SetFont(c_Image* font, int firstChar);
 
 int bb_graphics_SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty);

@@ -348,6 +348,11 @@ int gxtkGraphics::SaveWindow(int x, int y, int w, int h) {
     return 1;
 }
 
+void gxtkGraphics::DropWindowCopy() {
+    if (copySeq == _glfwGraphicsSeq && _glfwGraphicsSeq != 0) glDeleteTextures(1, &copyTexture);
+    copySeq = -1;
+}
+
 int gxtkGraphics::RestoreWindow() {
     if (_glfwGraphicsSeq == 0 || copySeq != _glfwGraphicsSeq || copyWidth != width || copyHeight != height) return 0;
     if (primCount > 0) Flush();

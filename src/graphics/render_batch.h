@@ -45,6 +45,8 @@ public:
     // for another window or size).
     virtual int SaveWindow(int x, int y, int w, int h);
     virtual int RestoreWindow();
+    // Lets go of the copy's memory while the picture rests.
+    virtual void DropWindowCopy();
 
     // Counters for tests and benchmarks: batches sent to OpenGL and the GL
     // draw calls they took (a batch of polygons takes one call per polygon).

@@ -62,8 +62,11 @@ bool SameRecordsAsShown() {
 }
 
 // The window copy holds the picture on screen, so a frame that changes
-// little is that copy with its damage drawn again.
+// little is that copy with its damage drawn again. After two seconds at rest
+// its memory goes back; the next change draws in full and copies again.
 bool g_copyShown = false;
+int g_framesKept = 0;
+const int kRestBeforeDrop = 120;
 float g_recordBoxes[ZUMP_DRAW_LIMIT * 4];
 ZumpRect g_damage[ZUMP_DAMAGE_RECTS];
 
@@ -241,7 +244,12 @@ void bb_zump_RenderWorld() {
     bool sameSettings = SameSettingsAsShown(w, h, background);
     if (sameSettings && SameRecordsAsShown()) {
         bb_app_KeepFrame();
+        if (++g_framesKept == kRestBeforeDrop && g_copyShown) {
+            bb_graphics_DropWindowCopy();
+            g_copyShown = false;
+        }
     } else {
+        g_framesKept = 0;
         // A translucent background blends over whatever the window held, so
         // only an opaque one gives a picture that parts can be redrawn in.
         int damaged = -1;
