@@ -215,7 +215,7 @@ measure_game() {
   c=$(cpu_over "$pid" "$secs")
   report_cpu "play, standing still" "$c" "$(shown_rate "$c")" "$fpl"
   echo "  memory in play: $(memory "$pid")"
-  start_meter 2  # the camera settles on the golfer at the ball
+  start_meter 7  # the camera eases onto the golfer at the ball, and rests
   c=$(cpu_over "$pid" "$secs")
   report_cpu "play, meter running" "$c" "$(shown_rate "$c")" "$fpl"
   quit_game
@@ -242,8 +242,26 @@ measure_game() {
     "$(echo "$flight_fps" | awk '{ for (i = 1; i <= NF; ++i) s += $i; printf "%.1f", s / NF }')" "$fpl"
   echo "  longest frame-loop pause after choosing a course, 5 starts (ms):$gaps"
 
-  # Full screen: F11 on the menu, then play while the golfer walks to and fro,
-  # then while the ball flies.
+  # Full screen: F11 on the menu, then play while the meter runs and while
+  # the ball flies; in a second game, while the golfer walks to and fro.
+  start_game
+  press F11
+  sleep 2
+  enter_course
+  close_help_card
+  sleep 3
+  start_meter 7
+  t0=$(date +%s.%N)
+  sleep 3
+  t1=$(date +%s.%N)
+  echo "  full screen 1280x720, play while the meter runs: $(swap_rate "$t0" "$t1") frames shown per second"
+  strike
+  sleep 0.1
+  t0=$(date +%s.%N)
+  sleep 1.5
+  t1=$(date +%s.%N)
+  echo "  full screen 1280x720, play while the ball flies: $(swap_rate "$t0" "$t1") frames shown per second"
+  quit_game
   start_game
   press F11
   sleep 2
@@ -257,18 +275,6 @@ measure_game() {
   done
   t1=$(date +%s.%N)
   echo "  full screen 1280x720, play while walking: $(swap_rate "$t0" "$t1") frames shown per second"
-  sleep 2
-  start_meter 2
-  t0=$(date +%s.%N)
-  sleep 3
-  t1=$(date +%s.%N)
-  echo "  full screen 1280x720, play while the meter runs: $(swap_rate "$t0" "$t1") frames shown per second"
-  strike
-  sleep 0.1
-  t0=$(date +%s.%N)
-  sleep 1.5
-  t1=$(date +%s.%N)
-  echo "  full screen 1280x720, play while the ball flies: $(swap_rate "$t0" "$t1") frames shown per second"
   quit_game
 }
 
