@@ -152,14 +152,19 @@ TEST_F(FrameTest, KeptFrameEqualsTheFullDrawing) {
 
 namespace {
 
-// Counts the frames that start from the window copy.
+// Counts the frames that start from the window copy, and the times the copy
+// is let go.
 class CountingGraphics : public gxtkGraphics {
 public:
-    int restores = 0;
+    int restores = 0, drops = 0;
     int RestoreWindow() override {
         int done = gxtkGraphics::RestoreWindow();
         restores += done;
         return done;
+    }
+    void DropWindowCopy() override {
+        gxtkGraphics::DropWindowCopy();
+        ++drops;
     }
 };
 
@@ -250,6 +255,7 @@ TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
         {"a line and a triangle move", [](Scene& s) { s.lineEnd = 250.5f; }, true},
         {"everything moves", [](Scene& s) { s.shift = 0.37f; }, false},
         {"everything moves again", [](Scene& s) { s.shift = 3.1f; }, false},
+        {"at rest after moving, the copy goes too", [](Scene&) {}, false, 120},
         {"a small change after, the copy is made", [](Scene& s) { s.meter += 1; }, false},
         {"the ring turns once more", [](Scene& s) { s.ring += 2.5f; }, true},
         {"two seconds at rest let the copy go", [](Scene&) {}, false, 120},
@@ -273,7 +279,7 @@ TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
             scene.Draw();
             bb_zump_Buffer();
             if (full) bb_app_InvalidateFrame();
-            int restores = counting->restores;
+            int restores = counting->restores, drops = counting->drops;
             render();
             // Resting: the same records render again, frame after frame.
             for (int frame = 0; frame < step.restFrames; ++frame) render();
@@ -283,6 +289,7 @@ TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
                 EXPECT_EQ(pixels, drawn[i]);
             } else {
                 EXPECT_EQ(counting->restores - restores, step.fromCopy ? 1 : 0);
+                EXPECT_EQ(counting->drops - drops, step.restFrames >= 120 ? 1 : 0);
                 drawn.push_back(pixels);
             }
         }
