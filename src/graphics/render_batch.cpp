@@ -321,13 +321,15 @@ int gxtkGraphics::SaveWindow(int x, int y, int w, int h) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
+        // Laid out like the window's own pixels (blue first), so that copying
+        // into it is a plain copy for the renderer, with nothing to convert.
         int tw = width, th = height;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         if (glGetError() != GL_NO_ERROR) {
             tw = th = 1;
             while (tw < width) tw <<= 1;
             while (th < height) th <<= 1;
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
             if (glGetError() != GL_NO_ERROR) {
                 glDeleteTextures(1, &copyTexture);
                 copySeq = -1;
@@ -357,11 +359,11 @@ int gxtkGraphics::RestoreWindow() {
     if (_glfwGraphicsSeq == 0 || copySeq != _glfwGraphicsSeq || copyWidth != width || copyHeight != height) return 0;
     if (primCount > 0) Flush();
     // Texel for pixel: every pixel centre falls on the middle of its own texel,
-    // which is copied unblended and unchanged.
+    // which is drawn unblended at full white, so unchanged; drawn the way an
+    // opaque image is, it needs no other shading of the renderer's.
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, copyTexture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     Vertex* out = vertices;
     float w = (float)width, h = (float)height;
     out[0] = {0, 0, 0, copyV, 0xffffffffu};
@@ -370,7 +372,6 @@ int gxtkGraphics::RestoreWindow() {
     out[3] = {0, h, 0, 0, 0xffffffffu};
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, quadIndices);
     ++_drawCalls;
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     return 1;
