@@ -5,6 +5,7 @@
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
 #include "graphics_test_host.h"
+#include "host/files.h"
 #include "startup.h"
 
 namespace {
@@ -174,4 +175,84 @@ TEST_F(Drawing, LoadedImagesKeepNoPixelsAndShareTheirFile) {
         driver = new gxtkGraphics();
         bb_graphics_SetGraphicsDevice(driver);
     }
+}
+
+// With a window, a small loaded image gets its texture at its first draw, a
+// big one at once. Either way the screen shows what a texture made at load
+// shows: the same scene drawn from surfaces decoded and uploaded at load
+// gives the same pixels, blended, scaled, turned and at fractional positions.
+TEST_F(Drawing, DeferredTexturesDrawWhatTexturesMadeAtLoadDraw) {
+    struct Case {
+        const char* name;
+        int w, h, channels, frameW, frameH, frames;
+        bool deferred;
+    };
+    const Case cases[] = {
+        {"sheet", 48, 30, 4, 16, 15, 6, true},  // RGBA with partial alpha
+        {"grey", 20, 20, 2, 10, 10, 4, true},   // grey and alpha, premultiplied
+        {"rgb", 64, 64, 3, 64, 64, 1, true},    // one frame covering the whole surface
+        {"big", 520, 520, 4, 260, 260, 4, false},
+    };
+    auto fill = [](int x, int y, int c) { return c == 3 ? (x * 37 + y * 11) % 256 : (x * 53 + y * 29 + c * 91) % 256; };
+    std::vector<c_Image*> deferred, atLoad;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string file = std::string(k.name) + ".png";
+        host.WritePng(file, k.w, k.h, k.channels, fill);
+        c_Image* image = Keep(
+            bb_graphics_LoadImage2(bbStringFromAscii(file.c_str()), k.frameW, k.frameH, k.frames, c_Image::CenterHandle));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->m_surface->seq == -1, k.deferred);
+        EXPECT_EQ(image->m_surface->data, nullptr);
+        deferred.push_back(image);
+        // The reference: pixels decoded and premultiplied at load and
+        // uploaded at once from that copy.
+        gxtkSurface* surface = new gxtkSurface();
+        ASSERT_TRUE(driver->LoadSurface__UNSAFE__(surface, bb_data_FixDataPath(bbStringFromAscii(
+                                                               (std::string(k.name) + ".png").c_str()))));
+        surface->Bind();
+        c_Image* eager = Keep(new c_Image());
+        eager->p_Init2(surface, 0, 0, k.frameW, k.frameH, k.frames, c_Image::CenterHandle, nullptr, 0, 0, k.w, k.h);
+        atLoad.push_back(eager);
+    }
+    auto scene = [&](const std::vector<c_Image*>& images) {
+        for (size_t i = 0; i < images.size(); ++i) {
+            c_Image* image = images[i];
+            for (int f = 0; f < image->p_Frames(); ++f) {
+                float x = 17.25f + 61.5f * (float)f + 3.125f * (float)i, y = 23.75f + 48.3f * (float)i;
+                bb_graphics_SetAlpha(f % 2 ? 0.6f : 1.0f);
+                bb_graphics_SetColor(255, f % 3 ? 200.0f : 255.0f, 255);
+                float scale = image->m_width > 100 ? 0.17f : 1.7f + 0.3f * (float)f;
+                bb_graphics_DrawImage2(image, x, y, 13.0f * (float)f, scale, scale * 0.85f, f);
+            }
+        }
+    };
+    Array<int> first(W * H), fromLoad(W * H);
+    Frame([&] {
+        scene(deferred);
+        driver->ReadPixels(first, 0, 0, W, H, 0, W);
+    });
+    Frame([&] {
+        scene(atLoad);
+        driver->ReadPixels(fromLoad, 0, 0, W, H, 0, W);
+    });
+    EXPECT_EQ(first, fromLoad);
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [](int p) { return (unsigned)p != BLUE; }), W * H / 10);
+    for (c_Image* image : deferred) {
+        EXPECT_EQ(image->m_surface->seq, _glfwGraphicsSeq);
+        EXPECT_EQ(image->m_surface->data, nullptr);
+    }
+}
+
+// A deferred image whose file is gone by its first draw is drawn from an
+// empty texture: nothing to see, nothing kept, no crash.
+TEST_F(Drawing, DeferredImageWhoseFileIsGoneDrawsNothing) {
+    host.WritePng("gone.png", 8, 8, 4, [](int, int, int) { return 255; });
+    c_Image* image = Keep(bb_graphics_LoadImage(u"gone.png", 1, 0));
+    ASSERT_NE(image, nullptr);
+    std::filesystem::remove(host.root / "data" / "gone.png");
+    Frame([&] { bb_graphics_DrawImage(image, 4, 4, 0); });
+    EXPECT_EQ(image->m_surface->seq, _glfwGraphicsSeq);
+    EXPECT_EQ(image->m_surface->data, nullptr);
+    EXPECT_EQ(image->m_surface->Width(), 8);
 }

@@ -10,6 +10,9 @@
 
 static const int kFormatByDepth[5] = {0, GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
 
+// Images of up to 512 x 512 pixels decode in at most about 3 ms.
+static const long long kDeferredTexturePixels = 512 * 512;
+
 static int nextPowerOfTwo(int n) {
     int p = 1;
     while (p < n && p < (1 << 30)) p <<= 1;
@@ -152,7 +155,16 @@ gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
         return nullptr;
     }
     surface->file = path;
-    surface->Bind();
+    // With a window, a small image gets its texture the first time it is
+    // drawn: many are only drawn on screens the player may never open, and
+    // decoding one again then costs a millisecond or two. A big one is
+    // uploaded now, so that no frame waits for its decoding.
+    if (_glfwGraphicsSeq != 0 && (long long)surface->width * surface->height <= kDeferredTexturePixels) {
+        std::free(surface->data);
+        surface->data = nullptr;
+    } else {
+        surface->Bind();
+    }
     return surface;
 }
 
