@@ -2,8 +2,11 @@
 #include "graphics/surface.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
+#include <lz4.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "graphics/render_batch.h"
 #include "host/bbgame.h"
@@ -19,9 +22,68 @@ static int nextPowerOfTwo(int n) {
     return p;
 }
 
+// The cells' fragment program: the texel that the whole image's texture
+// (nearest, clamped to its edge) gives for this texture coordinate, moved
+// into the cell's texture, which starts one pixel before the cell. The
+// coordinate is multiplied and floored exactly as the texture unit does.
+static const char kCellProgram[] =
+    "!!ARBfp1.0\n"
+    "PARAM size = program.local[0];\n"
+    "PARAM last = program.local[1];\n"
+    "PARAM origin = program.local[2];\n"
+    "TEMP c, t;\n"
+    "MUL c, fragment.texcoord[0], size;\n"
+    "FLR c, c;\n"
+    "MAX c, c, {0, 0, 0, 0};\n"
+    "MIN c, c, last;\n"
+    "ADD c, c, origin;\n"
+    "TEX t, c, texture[0], RECT;\n"
+    "MUL result.color, t, fragment.color;\n"
+    "END\n";
+
+// Per window: whether it can draw cells, their program, and the program
+// functions, which OpenGL 1.x has only as extensions.
+static int cellWindowSeq = 0;
+static bool cellsDrawable = false;
+static GLuint cellProgram = 0;
+static PFNGLGENPROGRAMSARBPROC genPrograms = nullptr;
+static PFNGLBINDPROGRAMARBPROC bindProgram = nullptr;
+static PFNGLPROGRAMSTRINGARBPROC programString = nullptr;
+static PFNGLPROGRAMLOCALPARAMETER4FARBPROC programParameter = nullptr;
+
+static bool HasExtension(const char* list, const char* name) {
+    size_t n = std::strlen(name);
+    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == 0)) return true;
+    return false;
+}
+
+static bool CellsDrawable() {
+    if (cellWindowSeq == _glfwGraphicsSeq) return cellsDrawable;
+    cellWindowSeq = _glfwGraphicsSeq;
+    cellsDrawable = false;
+    const char* extensions = (const char*)glGetString(GL_EXTENSIONS);
+    if (!extensions || !HasExtension(extensions, "GL_ARB_fragment_program") ||
+        !HasExtension(extensions, "GL_ARB_texture_rectangle"))
+        return false;
+    genPrograms = (PFNGLGENPROGRAMSARBPROC)bbGLProcAddress("glGenProgramsARB");
+    bindProgram = (PFNGLBINDPROGRAMARBPROC)bbGLProcAddress("glBindProgramARB");
+    programString = (PFNGLPROGRAMSTRINGARBPROC)bbGLProcAddress("glProgramStringARB");
+    programParameter = (PFNGLPROGRAMLOCALPARAMETER4FARBPROC)bbGLProcAddress("glProgramLocalParameter4fARB");
+    if (!genPrograms || !bindProgram || !programString || !programParameter) return false;
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
+    genPrograms(1, &cellProgram);
+    bindProgram(GL_FRAGMENT_PROGRAM_ARB, cellProgram);
+    programString(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, (GLsizei)(sizeof kCellProgram - 1),
+                  kCellProgram);
+    cellsDrawable = glGetError() == GL_NO_ERROR;
+    return cellsDrawable;
+}
+
 gxtkSurface::~gxtkSurface() { Discard(); }
 
 int gxtkSurface::Discard() {
+    DropCells();
     if (seq != -1 && seq == _glfwGraphicsSeq) {
         glDeleteTextures(1, &texture);
         seq = -1;
@@ -66,8 +128,126 @@ bool gxtkSurface::Redecode() {
     return true;
 }
 
+bool gxtkSurface::MakeCells() {
+    if (!data || width <= 0 || height <= 0 || width % kCellSize || height % kCellSize ||
+        (width == kCellSize && height == kCellSize))
+        return false;
+    const int side = kCellSize + 2;
+    const size_t rowBytes = (size_t)side * depth;
+    const int bytes = (int)(rowBytes * side);
+    std::vector<char> ring(bytes), out(LZ4_compressBound(bytes));
+    for (int cy = 0; cy < height; cy += kCellSize) {
+        for (int cx = 0; cx < width; cx += kCellSize) {
+            // The ring repeats the image's own edge where there is no neighbour.
+            for (int y = 0; y < side; ++y) {
+                int sy = cy - 1 + y < 0 ? 0 : cy - 1 + y >= height ? height - 1 : cy - 1 + y;
+                const unsigned char* src = data + (size_t)sy * width * depth;
+                char* dst = ring.data() + y * rowBytes;
+                int left = cx > 0 ? cx - 1 : 0, right = cx + kCellSize < width ? cx + kCellSize : width - 1;
+                std::memcpy(dst, src + (size_t)left * depth, depth);
+                std::memcpy(dst + depth, src + (size_t)cx * depth, (size_t)kCellSize * depth);
+                std::memcpy(dst + (size_t)(side - 1) * depth, src + (size_t)right * depth, depth);
+            }
+            int n = LZ4_compress_default(ring.data(), out.data(), bytes, (int)out.size());
+            if (n <= 0) {
+                DropCells();
+                return false;
+            }
+            gxtkSurface* cell = new gxtkSurface();
+            cell->whole = this;
+            cell->cellX = cx;
+            cell->cellY = cy;
+            cell->width = cell->height = side;
+            cell->depth = depth;
+            cell->format = format;
+            cell->packed.assign(out.data(), out.data() + n);
+            cells.push_back(cell);
+        }
+    }
+    cellColumns = width / kCellSize;
+    // The scales of the whole image's texture, which the cells emulate.
+    uscale = 1.0f / (float)width;
+    vscale = 1.0f / (float)height;
+    std::free(data);
+    data = nullptr;
+    return true;
+}
+
+void gxtkSurface::DropCells() {
+    for (gxtkSurface* cell : cells) delete cell;
+    cells.clear();
+    cellColumns = 0;
+}
+
+gxtkSurface* gxtkSurface::CellFor(int x, int y, int w, int h) {
+    if (cells.empty() || x < 0 || y < 0 || w <= 0 || h <= 0) return nullptr;
+    int cx = x / kCellSize, cy = y / kCellSize;
+    if (x + w > (cx + 1) * kCellSize || y + h > (cy + 1) * kCellSize || y + h > height || x + w > width)
+        return nullptr;
+    if (!CellsDrawable()) return nullptr;
+    return cells[(size_t)cy * cellColumns + cx];
+}
+
+bool gxtkSurface::RestorePixels() {
+    if (cells.empty()) return Redecode();
+    const int side = kCellSize + 2;
+    const int bytes = side * side * depth;
+    unsigned char* pixels = (unsigned char*)std::malloc((size_t)width * height * depth);
+    char* ring = (char*)std::malloc(bytes);
+    bool ok = pixels && ring;
+    for (size_t i = 0; ok && i < cells.size(); ++i) {
+        const gxtkSurface* cell = cells[i];
+        ok = LZ4_decompress_safe(cell->packed.data(), ring, (int)cell->packed.size(), bytes) == bytes;
+        for (int y = 0; ok && y < kCellSize; ++y)
+            std::memcpy(pixels + ((size_t)(cell->cellY + y) * width + cell->cellX) * depth,
+                        ring + ((size_t)(y + 1) * side + 1) * depth, (size_t)kCellSize * depth);
+    }
+    std::free(ring);
+    if (!ok) {
+        std::free(pixels);
+        return false;
+    }
+    // The cells hold premultiplied pixels already.
+    std::free(data);
+    data = pixels;
+    return true;
+}
+
+void gxtkSurface::BindCell() {
+    if (seq == _glfwGraphicsSeq) {
+        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
+    } else {
+        seq = _glfwGraphicsSeq;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
+        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+        const int bytes = width * height * depth;
+        char* pixels = (char*)std::malloc(bytes);
+        if (pixels && LZ4_decompress_safe(packed.data(), pixels, (int)packed.size(), bytes) == bytes) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
+        }
+        std::free(pixels);
+    }
+    glEnable(GL_FRAGMENT_PROGRAM_ARB);
+    bindProgram(GL_FRAGMENT_PROGRAM_ARB, cellProgram);
+    programParameter(GL_FRAGMENT_PROGRAM_ARB, 0, (float)whole->width, (float)whole->height, 0, 0);
+    programParameter(GL_FRAGMENT_PROGRAM_ARB, 1, (float)(whole->width - 1), (float)(whole->height - 1), 0, 0);
+    programParameter(GL_FRAGMENT_PROGRAM_ARB, 2, 1.5f - (float)cellX, 1.5f - (float)cellY, 0, 0);
+}
+
+void gxtkSurface::Unbind() {
+    if (whole) glDisable(GL_FRAGMENT_PROGRAM_ARB);
+}
+
 void gxtkSurface::ReleaseTexture() {
-    if (file.empty() || seq == -1 || seq != _glfwGraphicsSeq) return;
+    for (gxtkSurface* cell : cells) cell->ReleaseTexture();
+    // Only a texture that can be made again may go: one from a file or a cell.
+    if ((file.empty() && !whole) || seq == -1 || seq != _glfwGraphicsSeq) return;
     glDeleteTextures(1, &texture);
     seq = -1;
 }
@@ -76,7 +256,8 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pit
     if (format != GL_RGBA) return;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) return;
     // Written pixels exist nowhere else: from now on the surface keeps its copy.
-    if (!data) Redecode();
+    if (!data) RestorePixels();
+    DropCells();
     file.clear();
     if (!data) data = (unsigned char*)std::calloc((size_t)width * height, 4);
     if (!data) return;
@@ -107,6 +288,10 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pit
 
 void gxtkSurface::Bind() {
     if (_glfwGraphicsSeq == 0) return;
+    if (whole) {
+        BindCell();
+        return;
+    }
     if (seq == _glfwGraphicsSeq) {
         glBindTexture(GL_TEXTURE_2D, texture);
         return;
@@ -135,7 +320,7 @@ void gxtkSurface::Bind() {
     uscale = 1.0f / (float)tw;
     vscale = 1.0f / (float)th;
     // A file that can no longer be read leaves the texture empty.
-    if (!data) Redecode();
+    if (!data) RestorePixels();
     if (data) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
@@ -155,6 +340,8 @@ gxtkSurface* gxtkGraphics::LoadSurface(const String& path) {
         return nullptr;
     }
     surface->file = path;
+    // A big image's cells get their textures when drawn.
+    if (surface->MakeCells()) return surface;
     // With a window, a small image gets its texture the first time it is
     // drawn: many are only drawn on screens the player may never open, and
     // decoding one again then costs a millisecond or two. A big one is
