@@ -202,8 +202,8 @@ TEST_F(Drawing, DeferredTexturesDrawWhatTexturesMadeAtLoadDraw) {
         SCOPED_TRACE(k.name);
         std::string file = std::string(k.name) + ".png";
         host.WritePng(file, k.w, k.h, k.channels, fill);
-        c_Image* image = Keep(
-            bb_graphics_LoadImage2(bbStringFromAscii(file.c_str()), k.frameW, k.frameH, k.frames, c_Image::CenterHandle));
+        c_Image* image = Keep(bb_graphics_LoadImage2(bbStringFromAscii(file.c_str()), k.frameW, k.frameH, k.frames,
+                                                     c_Image::CenterHandle));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->m_surface->seq == -1, k.deferred);
         EXPECT_EQ(image->m_surface->data, nullptr);
@@ -211,8 +211,8 @@ TEST_F(Drawing, DeferredTexturesDrawWhatTexturesMadeAtLoadDraw) {
         // The reference: pixels decoded and premultiplied at load and
         // uploaded at once from that copy.
         gxtkSurface* surface = new gxtkSurface();
-        ASSERT_TRUE(driver->LoadSurface__UNSAFE__(surface, bb_data_FixDataPath(bbStringFromAscii(
-                                                               (std::string(k.name) + ".png").c_str()))));
+        ASSERT_TRUE(driver->LoadSurface__UNSAFE__(
+            surface, bb_data_FixDataPath(bbStringFromAscii((std::string(k.name) + ".png").c_str()))));
         surface->Bind();
         c_Image* eager = Keep(new c_Image());
         eager->p_Init2(surface, 0, 0, k.frameW, k.frameH, k.frames, c_Image::CenterHandle, nullptr, 0, 0, k.w, k.h);
@@ -312,10 +312,18 @@ TEST_F(Drawing, CellsOfABigImageDrawWhatTheWholeTextureDraws) {
                     // One edge within a fraction of a subpixel of a pixel centre.
                     float d = uniform(-0.003f, 0.003f), at = (float)(int)uniform(8, 200) + 0.5f + d;
                     switch (i / 2 % 4) {
-                    case 0: x = at + half; break;
-                    case 1: x = at - half; break;
-                    case 2: y = at + half; break;
-                    default: y = at - half; break;
+                    case 0:
+                        x = at + half;
+                        break;
+                    case 1:
+                        x = at - half;
+                        break;
+                    case 2:
+                        y = at + half;
+                        break;
+                    default:
+                        y = at - half;
+                        break;
                     }
                 }
                 bool tinted = i % 5 == 4;

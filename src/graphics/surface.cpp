@@ -182,8 +182,7 @@ void gxtkSurface::DropCells() {
 gxtkSurface* gxtkSurface::CellFor(int x, int y, int w, int h) {
     if (cells.empty() || x < 0 || y < 0 || w <= 0 || h <= 0) return nullptr;
     int cx = x / kCellSize, cy = y / kCellSize;
-    if (x + w > (cx + 1) * kCellSize || y + h > (cy + 1) * kCellSize || y + h > height || x + w > width)
-        return nullptr;
+    if (x + w > (cx + 1) * kCellSize || y + h > (cy + 1) * kCellSize || y + h > height || x + w > width) return nullptr;
     if (!CellsDrawable()) return nullptr;
     return cells[(size_t)cy * cellColumns + cx];
 }

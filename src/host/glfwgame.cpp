@@ -45,9 +45,7 @@ void bbCurrentWindowSize(int* width, int* height) {
     if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetWindowSize(window, width, height);
 }
 
-void* bbGLProcAddress(const char* name) {
-    return glfwGetCurrentContext() ? (void*)glfwGetProcAddress(name) : nullptr;
-}
+void* bbGLProcAddress(const char* name) { return glfwGetCurrentContext() ? (void*)glfwGetProcAddress(name) : nullptr; }
 
 int BBGlfwGame::GetDeviceWidth() { return _width; }
 int BBGlfwGame::GetDeviceHeight() { return _height; }
