@@ -60,8 +60,10 @@ void BM_LoadBackdropSurface(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadBackdropSurface)->Unit(benchmark::kMillisecond);
 
-// Draws the bottom-right frame at the menu's scale; with arg 1 the cell's
-// texture is released before each draw, so each draw is a first one.
+// Draws a frame (second arg: 0 top left, 3 bottom right) at the menu's scale
+// over the whole window: first arg 0 from its cell, 1 from its cell released
+// before each draw (so each draw is a first one), 2 from one texture of the
+// whole sheet.
 void BM_DrawBackdropFrame(benchmark::State& state) {
     DataHost host;
     if (!OpenBenchWindow()) {
@@ -69,12 +71,24 @@ void BM_DrawBackdropFrame(benchmark::State& state) {
         return;
     }
     gxtkGraphics gfx;
-    gxtkSurface* surface = gfx.LoadSurface(kSheet);
+    gxtkSurface* surface = nullptr;
+    if (state.range(0) == 2) {
+        surface = new gxtkSurface();
+        if (gfx.LoadSurface__UNSAFE__(surface, kSheet)) {
+            surface->Bind();
+        } else {
+            delete surface;
+            surface = nullptr;
+        }
+    } else {
+        surface = gfx.LoadSurface(kSheet);
+    }
     if (!surface) {
         state.SkipWithError("no data/525/menu.png next to the benchmark");
         return;
     }
     const bool first = state.range(0) == 1;
+    const int frame = (int)state.range(1);
     for (auto _ : state) {
         if (first) {
             state.PauseTiming();
@@ -83,13 +97,20 @@ void BM_DrawBackdropFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         gfx.BeginRender();
-        gfx.SetMatrix(0.68f, 0, 0, 0.68f, -20.5f, -40.25f);
-        gfx.DrawSurface2(surface, 0, 0, 1024, 1024, 1024, 1024);
+        gfx.SetMatrix(1.36f, 0, 0, 1.36f, -20.5f, -40.25f);
+        gfx.DrawSurface2(surface, 0, 0, frame % 2 * 1024, frame / 2 * 1024, 1024, 1024);
         gfx.EndRender();
         glFinish();
     }
     delete surface;
 }
-BENCHMARK(BM_DrawBackdropFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBackdropFrame)
+    ->Args({0, 0})
+    ->Args({2, 0})
+    ->Args({0, 3})
+    ->Args({2, 3})
+    ->Args({1, 0})
+    ->Args({1, 3})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,21 +22,19 @@ static int nextPowerOfTwo(int n) {
     return p;
 }
 
-// The cells' fragment program: the texel that the whole image's texture
-// (nearest, clamped to its edge) gives for this texture coordinate, moved
-// into the cell's texture, which starts one pixel before the cell. The
-// coordinate is multiplied and floored exactly as the texture unit does.
+// The cells' fragment program: the coordinate of the whole image's texture
+// in texels, multiplied exactly as the texture unit does, moved into the
+// cell's texture; the rectangle texture's own nearest sampling then floors
+// and clamps it. The move is exact: a coordinate that reaches the cell lies
+// so close to its origin, a whole number, that their difference needs no
+// rounding.
 static const char kCellProgram[] =
     "!!ARBfp1.0\n"
     "PARAM size = program.local[0];\n"
-    "PARAM last = program.local[1];\n"
-    "PARAM origin = program.local[2];\n"
+    "PARAM origin = program.local[1];\n"
     "TEMP c, t;\n"
     "MUL c, fragment.texcoord[0], size;\n"
-    "FLR c, c;\n"
-    "MAX c, c, {0, 0, 0, 0};\n"
-    "MIN c, c, last;\n"
-    "ADD c, c, origin;\n"
+    "SUB c, c, origin;\n"
     "TEX t, c, texture[0], RECT;\n"
     "MUL result.color, t, fragment.color;\n"
     "END\n";
@@ -132,32 +130,30 @@ bool gxtkSurface::MakeCells() {
     if (!data || width <= 0 || height <= 0 || width % kCellSize || height % kCellSize ||
         (width == kCellSize && height == kCellSize))
         return false;
-    const int side = kCellSize + 2;
-    const size_t rowBytes = (size_t)side * depth;
-    const int bytes = (int)(rowBytes * side);
-    std::vector<char> ring(bytes), out(LZ4_compressBound(bytes));
+    std::vector<char> block((size_t)(kCellSize + 2) * (kCellSize + 2) * depth);
+    std::vector<char> out(LZ4_compressBound((int)block.size()));
     for (int cy = 0; cy < height; cy += kCellSize) {
         for (int cx = 0; cx < width; cx += kCellSize) {
-            // The ring repeats the image's own edge where there is no neighbour.
-            for (int y = 0; y < side; ++y) {
-                int sy = cy - 1 + y < 0 ? 0 : cy - 1 + y >= height ? height - 1 : cy - 1 + y;
-                const unsigned char* src = data + (size_t)sy * width * depth;
-                char* dst = ring.data() + y * rowBytes;
-                int left = cx > 0 ? cx - 1 : 0, right = cx + kCellSize < width ? cx + kCellSize : width - 1;
-                std::memcpy(dst, src + (size_t)left * depth, depth);
-                std::memcpy(dst + depth, src + (size_t)cx * depth, (size_t)kCellSize * depth);
-                std::memcpy(dst + (size_t)(side - 1) * depth, src + (size_t)right * depth, depth);
-            }
-            int n = LZ4_compress_default(ring.data(), out.data(), bytes, (int)out.size());
+            // The cell's texture is the block of the image under it, with
+            // the neighbours' nearest row and column where there are any;
+            // at the image's edge the texture's own clamping stands in.
+            int x0 = cx > 0 ? cx - 1 : 0, x1 = cx + kCellSize < width ? cx + kCellSize + 1 : width;
+            int y0 = cy > 0 ? cy - 1 : 0, y1 = cy + kCellSize < height ? cy + kCellSize + 1 : height;
+            size_t rowBytes = (size_t)(x1 - x0) * depth;
+            int bytes = (int)(rowBytes * (y1 - y0));
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(block.data() + (y - y0) * rowBytes, data + ((size_t)y * width + x0) * depth, rowBytes);
+            int n = LZ4_compress_default(block.data(), out.data(), bytes, (int)out.size());
             if (n <= 0) {
                 DropCells();
                 return false;
             }
             gxtkSurface* cell = new gxtkSurface();
             cell->whole = this;
-            cell->cellX = cx;
-            cell->cellY = cy;
-            cell->width = cell->height = side;
+            cell->cellX = x0;
+            cell->cellY = y0;
+            cell->width = x1 - x0;
+            cell->height = y1 - y0;
             cell->depth = depth;
             cell->format = format;
             cell->packed.assign(out.data(), out.data() + n);
@@ -189,19 +185,20 @@ gxtkSurface* gxtkSurface::CellFor(int x, int y, int w, int h) {
 
 bool gxtkSurface::RestorePixels() {
     if (cells.empty()) return Redecode();
-    const int side = kCellSize + 2;
-    const int bytes = side * side * depth;
     unsigned char* pixels = (unsigned char*)std::malloc((size_t)width * height * depth);
-    char* ring = (char*)std::malloc(bytes);
-    bool ok = pixels && ring;
+    char* block = (char*)std::malloc((size_t)(kCellSize + 2) * (kCellSize + 2) * depth);
+    bool ok = pixels && block;
     for (size_t i = 0; ok && i < cells.size(); ++i) {
         const gxtkSurface* cell = cells[i];
-        ok = LZ4_decompress_safe(cell->packed.data(), ring, (int)cell->packed.size(), bytes) == bytes;
+        int bytes = cell->width * cell->height * depth;
+        ok = LZ4_decompress_safe(cell->packed.data(), block, (int)cell->packed.size(), bytes) == bytes;
+        // The cell's own pixels start after the neighbours' column and row.
+        int ox = cell->cellX > 0 ? 1 : 0, oy = cell->cellY > 0 ? 1 : 0;
         for (int y = 0; ok && y < kCellSize; ++y)
-            std::memcpy(pixels + ((size_t)(cell->cellY + y) * width + cell->cellX) * depth,
-                        ring + ((size_t)(y + 1) * side + 1) * depth, (size_t)kCellSize * depth);
+            std::memcpy(pixels + ((size_t)(cell->cellY + oy + y) * width + cell->cellX + ox) * depth,
+                        block + ((size_t)(y + oy) * cell->width + ox) * depth, (size_t)kCellSize * depth);
     }
-    std::free(ring);
+    std::free(block);
     if (!ok) {
         std::free(pixels);
         return false;
@@ -232,15 +229,37 @@ void gxtkSurface::BindCell() {
         }
         std::free(pixels);
     }
+    if (FixedFunctionCell()) {
+        // The texture matrix scales the coordinate into texels, exactly as
+        // the texture unit would, since the scale is a power of two.
+        glEnable(GL_TEXTURE_RECTANGLE_ARB);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glScalef((float)whole->width, (float)whole->height, 1);
+        glMatrixMode(GL_MODELVIEW);
+        return;
+    }
     glEnable(GL_FRAGMENT_PROGRAM_ARB);
     bindProgram(GL_FRAGMENT_PROGRAM_ARB, cellProgram);
     programParameter(GL_FRAGMENT_PROGRAM_ARB, 0, (float)whole->width, (float)whole->height, 0, 0);
-    programParameter(GL_FRAGMENT_PROGRAM_ARB, 1, (float)(whole->width - 1), (float)(whole->height - 1), 0, 0);
-    programParameter(GL_FRAGMENT_PROGRAM_ARB, 2, 1.5f - (float)cellX, 1.5f - (float)cellY, 0, 0);
+    programParameter(GL_FRAGMENT_PROGRAM_ARB, 1, (float)cellX, (float)cellY, 0, 0);
+}
+
+bool gxtkSurface::FixedFunctionCell() const {
+    auto powerOfTwo = [](int n) { return (n & (n - 1)) == 0; };
+    return cellX == 0 && cellY == 0 && powerOfTwo(whole->width) && powerOfTwo(whole->height);
 }
 
 void gxtkSurface::Unbind() {
-    if (whole) glDisable(GL_FRAGMENT_PROGRAM_ARB);
+    if (!whole) return;
+    if (FixedFunctionCell()) {
+        glDisable(GL_TEXTURE_RECTANGLE_ARB);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+    } else {
+        glDisable(GL_FRAGMENT_PROGRAM_ARB);
+    }
 }
 
 void gxtkSurface::ReleaseTexture() {

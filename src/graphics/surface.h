@@ -5,12 +5,12 @@
 // written by the program keeps its copy.
 //
 // A big image whose sides are whole multiples of kCellSize is held as cells:
-// each cell keeps its pixels, with a one-pixel ring of its neighbours,
-// compressed, and gets its own texture the first time a frame inside it is
-// drawn. That texture is sampled by a small fragment program that picks the
-// very texel the whole image's texture would give (rounding included, and
-// the neighbour's texel where a draw reaches a hair past the frame's edge),
-// so only the drawn parts of the image take texture memory.
+// each cell keeps its block of pixels, with its neighbours' nearest row and
+// column, compressed, and gets its own texture the first time a frame inside
+// it is drawn. The cell is sampled so that it gives the very texel the whole
+// image's texture would (rounding included, and the neighbour's texel where a
+// draw reaches a hair past the frame's edge), so only the drawn parts of the
+// image take texture memory.
 #pragma once
 
 #include <vector>
@@ -69,12 +69,15 @@ private:
     bool RestorePixels();
     void DropCells();
     void BindCell();
+    // A cell at the image's origin, in an image whose sides are powers of
+    // two, needs no program: fixed-function texturing samples it exactly.
+    bool FixedFunctionCell() const;
 
     // The cells of a big image, row by row; empty for others.
     std::vector<gxtkSurface*> cells;
     int cellColumns = 0;
-    // In a cell: the image it belongs to, its top-left pixel there, and its
-    // pixels with their ring, compressed.
+    // In a cell: the image it belongs to, the image pixel at the top left of
+    // its texture, and the texture's pixels, compressed.
     gxtkSurface* whole = nullptr;
     int cellX = 0;
     int cellY = 0;
