@@ -273,7 +273,7 @@ TEST_F(Drawing, CellsOfABigImageDrawWhatTheWholeTextureDraws) {
         const char* name;
         int w, h, channels;
     };
-    const Case cases[] = {{"backdrop", 2 * F, 2 * F, 3}, {"strip", 2 * F, F, 4}};
+    const Case cases[] = {{"backdrop", 2 * F, 2 * F, 3}, {"strip", 3 * F, F, 4}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const int frames = (k.w / F) * (k.h / F);
