@@ -220,13 +220,15 @@ void gxtkSurface::BindCell() {
         glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+        // Uploaded with the allocation, so the driver does not clear it first.
         const int bytes = width * height * depth;
         char* pixels = (char*)std::malloc(bytes);
-        if (pixels && LZ4_decompress_safe(packed.data(), pixels, (int)packed.size(), bytes) == bytes) {
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
+        if (pixels && LZ4_decompress_safe(packed.data(), pixels, (int)packed.size(), bytes) != bytes) {
+            std::free(pixels);
+            pixels = nullptr;
         }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
         std::free(pixels);
     }
     if (FixedFunctionCell()) {
