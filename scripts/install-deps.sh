@@ -20,6 +20,7 @@ packages=(
   libgl1-mesa-dri
   libglfw3-dev
   libgtest-dev
+  liblz4-dev
   libmicrohttpd-dev
   libopenal-dev
   libpq-dev

@@ -1,10 +1,14 @@
 // The drawing context on a real OpenGL context: what reaches the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "gl_window.h"
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
 #include "graphics_test_host.h"
+#include "host/files.h"
 #include "startup.h"
 
 namespace {
@@ -174,4 +178,221 @@ TEST_F(Drawing, LoadedImagesKeepNoPixelsAndShareTheirFile) {
         driver = new gxtkGraphics();
         bb_graphics_SetGraphicsDevice(driver);
     }
+}
+
+// With a window, a small loaded image gets its texture at its first draw, a
+// big one at once. Either way the screen shows what a texture made at load
+// shows: the same scene drawn from surfaces decoded and uploaded at load
+// gives the same pixels, blended, scaled, turned and at fractional positions.
+TEST_F(Drawing, DeferredTexturesDrawWhatTexturesMadeAtLoadDraw) {
+    struct Case {
+        const char* name;
+        int w, h, channels, frameW, frameH, frames;
+        bool deferred;
+    };
+    const Case cases[] = {
+        {"sheet", 48, 30, 4, 16, 15, 6, true},  // RGBA with partial alpha
+        {"grey", 20, 20, 2, 10, 10, 4, true},   // grey and alpha, premultiplied
+        {"rgb", 64, 64, 3, 64, 64, 1, true},    // one frame covering the whole surface
+        {"big", 520, 520, 4, 260, 260, 4, false},
+    };
+    auto fill = [](int x, int y, int c) { return c == 3 ? (x * 37 + y * 11) % 256 : (x * 53 + y * 29 + c * 91) % 256; };
+    std::vector<c_Image*> deferred, atLoad;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string file = std::string(k.name) + ".png";
+        host.WritePng(file, k.w, k.h, k.channels, fill);
+        c_Image* image = Keep(bb_graphics_LoadImage2(bbStringFromAscii(file.c_str()), k.frameW, k.frameH, k.frames,
+                                                     c_Image::CenterHandle));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->m_surface->seq == -1, k.deferred);
+        EXPECT_EQ(image->m_surface->data, nullptr);
+        deferred.push_back(image);
+        // The reference: pixels decoded and premultiplied at load and
+        // uploaded at once from that copy.
+        gxtkSurface* surface = new gxtkSurface();
+        ASSERT_TRUE(driver->LoadSurface__UNSAFE__(
+            surface, bb_data_FixDataPath(bbStringFromAscii((std::string(k.name) + ".png").c_str()))));
+        surface->Bind();
+        c_Image* eager = Keep(new c_Image());
+        eager->p_Init2(surface, 0, 0, k.frameW, k.frameH, k.frames, c_Image::CenterHandle, nullptr, 0, 0, k.w, k.h);
+        atLoad.push_back(eager);
+    }
+    auto scene = [&](const std::vector<c_Image*>& images) {
+        for (size_t i = 0; i < images.size(); ++i) {
+            c_Image* image = images[i];
+            for (int f = 0; f < image->p_Frames(); ++f) {
+                float x = 17.25f + 61.5f * (float)f + 3.125f * (float)i, y = 23.75f + 48.3f * (float)i;
+                bb_graphics_SetAlpha(f % 2 ? 0.6f : 1.0f);
+                bb_graphics_SetColor(255, f % 3 ? 200.0f : 255.0f, 255);
+                float scale = image->m_width > 100 ? 0.17f : 1.7f + 0.3f * (float)f;
+                bb_graphics_DrawImage2(image, x, y, 13.0f * (float)f, scale, scale * 0.85f, f);
+            }
+        }
+    };
+    Array<int> first(W * H), fromLoad(W * H);
+    Frame([&] {
+        scene(deferred);
+        driver->ReadPixels(first, 0, 0, W, H, 0, W);
+    });
+    Frame([&] {
+        scene(atLoad);
+        driver->ReadPixels(fromLoad, 0, 0, W, H, 0, W);
+    });
+    EXPECT_EQ(first, fromLoad);
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [](int p) { return (unsigned)p != BLUE; }), W * H / 10);
+    for (c_Image* image : deferred) {
+        EXPECT_EQ(image->m_surface->seq, _glfwGraphicsSeq);
+        EXPECT_EQ(image->m_surface->data, nullptr);
+    }
+}
+
+// A deferred image whose file is gone by its first draw is drawn from an
+// empty texture: nothing to see, nothing kept, no crash.
+TEST_F(Drawing, DeferredImageWhoseFileIsGoneDrawsNothing) {
+    host.WritePng("gone.png", 8, 8, 4, [](int, int, int) { return 255; });
+    c_Image* image = Keep(bb_graphics_LoadImage(u"gone.png", 1, 0));
+    ASSERT_NE(image, nullptr);
+    std::filesystem::remove(host.root / "data" / "gone.png");
+    Frame([&] { bb_graphics_DrawImage(image, 4, 4, 0); });
+    EXPECT_EQ(image->m_surface->seq, _glfwGraphicsSeq);
+    EXPECT_EQ(image->m_surface->data, nullptr);
+    EXPECT_EQ(image->m_surface->Width(), 8);
+}
+
+// A big image is held as cells, each with its own texture made when a frame
+// inside it is first drawn. A frame drawn anywhere, at any scale or angle,
+// with any colour and alpha, shows the pixels the whole image's texture
+// shows, also where a draw reaches a hair past the frame's edge so that the
+// whole texture gives the neighbouring frame's texel (placements that put an
+// edge within a subpixel of a pixel centre provoke it). Drawing the whole
+// image, and a new window, take the pixels from the cells.
+TEST_F(Drawing, CellsOfABigImageDrawWhatTheWholeTextureDraws) {
+    const int F = gxtkSurface::kCellSize;
+    struct Case {
+        const char* name;
+        int w, h, channels;
+    };
+    const Case cases[] = {{"backdrop", 2 * F, 2 * F, 3}, {"strip", 3 * F, F, 4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const int frames = (k.w / F) * (k.h / F);
+        // Red tells which frame an opaque texel belongs to: frame f's reds are f * 60 to f * 60 + 59.
+        host.WritePng(std::string(k.name) + ".png", k.w, k.h, k.channels, [&](int x, int y, int c) {
+            unsigned hash = (unsigned)x * 73856093u ^ (unsigned)y * 19349663u;
+            hash ^= hash >> 13;
+            if (c == 0) return (int)((x / F + (k.w / F) * (y / F)) * 60 + hash % 60);
+            if (c == 3) return (int)(100 + hash % 156);
+            return (int)((hash >> (8 * c)) & 255);
+        });
+        String path = bbStringFromAscii((std::string(k.name) + ".png").c_str());
+        c_Image* image = Keep(bb_graphics_LoadImage2(path, F, F, frames, c_Image::CenterHandle));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->m_surface->seq, -1) << "no whole texture";
+        EXPECT_EQ(image->m_surface->data, nullptr);
+        // The reference: the whole image decoded and uploaded as one texture.
+        gxtkSurface* surface = new gxtkSurface();
+        ASSERT_TRUE(driver->LoadSurface__UNSAFE__(surface, bb_data_FixDataPath(path)));
+        surface->Bind();
+        c_Image* reference = Keep(new c_Image());
+        reference->p_Init2(surface, 0, 0, F, F, frames, c_Image::CenterHandle, nullptr, 0, 0, k.w, k.h);
+
+        std::mt19937 random(17);
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+        const float scales[] = {0.68f, 0.8f, 1.36f, 1.6f, 0.85f, 1.0f, 0.21f};
+        Array<int> fromWhole(W * H), fromCells(W * H);
+        int outside = 0;
+        for (int f = 0; f < frames; ++f) {
+            ASSERT_NE(image->m_surface->CellFor(image->m_frames[f].m_x, image->m_frames[f].m_y, F, F), nullptr);
+            for (int i = 0; i < 70; ++i) {
+                float s = scales[i % 7], half = F * 0.5f * s;
+                float x = uniform(-half + 4, W + half - 4), y = uniform(-half + 4, H + half - 4);
+                float angle = i % 11 == 3 ? uniform(-30, 30) : 0;
+                if (i % 2) {
+                    // One edge within a fraction of a subpixel of a pixel centre.
+                    float d = uniform(-0.003f, 0.003f), at = (float)(int)uniform(8, 200) + 0.5f + d;
+                    switch (i / 2 % 4) {
+                    case 0:
+                        x = at + half;
+                        break;
+                    case 1:
+                        x = at - half;
+                        break;
+                    case 2:
+                        y = at + half;
+                        break;
+                    default:
+                        y = at - half;
+                        break;
+                    }
+                }
+                bool tinted = i % 5 == 4;
+                auto draw = [&](c_Image* which) {
+                    if (tinted) {
+                        bb_graphics_SetColor(255, 200, 120);
+                        bb_graphics_SetAlpha(0.6f);
+                    }
+                    bb_graphics_DrawImage2(which, x, y, angle, s, s, f);
+                };
+                Frame([&] {
+                    draw(reference);
+                    driver->ReadPixels(fromWhole, 0, 0, W, H, 0, W);
+                });
+                Frame([&] {
+                    draw(image);
+                    driver->ReadPixels(fromCells, 0, 0, W, H, 0, W);
+                });
+                ASSERT_EQ(fromWhole, fromCells) << "frame " << f << " at " << x << ", " << y << " scale " << s;
+                if (k.channels == 3 && !tinted)
+                    outside += std::any_of(fromWhole.begin(), fromWhole.end(), [&](int p) {
+                        return (unsigned)p != BLUE && (int)((p >> 16) & 255) / 60 != f;
+                    });
+            }
+        }
+        if (k.channels == 3) {
+            EXPECT_GT(outside, 0) << "no draw reached past a frame's edge";
+        }
+
+        // The whole image at once (one frame covering it) is made from the cells.
+        c_Image* all = Keep(bb_graphics_LoadImage(path, 1, 0));
+        ASSERT_NE(all, nullptr);
+        c_Image* allReference = Keep(new c_Image());
+        allReference->p_Init(surface, 1, 0);
+        for (c_Image* which : {allReference, all}) {
+            Frame([&] {
+                bb_graphics_DrawImage2(which, -3.25f, -1.5f, 0, 0.1f, 0.1f, 0);
+                driver->ReadPixels(which == all ? fromCells : fromWhole, 0, 0, W, H, 0, W);
+            });
+        }
+        EXPECT_EQ(fromWhole, fromCells);
+    }
+}
+
+// A new window makes the cells' textures and program again, with the same pixels.
+TEST_F(Drawing, CellsDrawTheSameInANewWindow) {
+    const int F = gxtkSurface::kCellSize;
+    host.WritePng("cells.png", 2 * F, F, 3, [](int x, int y, int c) { return (x * 7 + y * 13 + c * 101) % 256; });
+    c_Image* image = Keep(bb_graphics_LoadImage2(u"cells.png", F, F, 2, 0));
+    ASSERT_NE(image, nullptr);
+    auto scene = [&] {
+        bb_graphics_DrawImage2(image, -400.3f, -500.6f, 0, 0.8f, 0.8f, 1);
+        bb_graphics_DrawImage2(image, 100.7f, 20.2f, 10, 0.5f, 0.5f, 0);
+        bb_graphics_DrawRect(10, 10, 20, 20);  // untextured after a cell: no program left on
+    };
+    Array<int> before(W * H), after(W * H);
+    Frame([&] {
+        scene();
+        driver->ReadPixels(before, 0, 0, W, H, 0, W);
+    });
+    EXPECT_EQ(Pixel(15, 15), WHITE);
+    delete driver;
+    window = ReopenTestWindow(window, W, H);
+    ASSERT_NE(window, nullptr);
+    driver = new gxtkGraphics();
+    bb_graphics_SetGraphicsDevice(driver);
+    Frame([&] {
+        scene();
+        driver->ReadPixels(after, 0, 0, W, H, 0, W);
+    });
+    EXPECT_EQ(before, after);
 }

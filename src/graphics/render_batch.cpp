@@ -106,7 +106,10 @@ void gxtkGraphics::Flush() {
         }
         break;
     }
-    if (primSurf) glDisable(GL_TEXTURE_2D);
+    if (primSurf) {
+        glDisable(GL_TEXTURE_2D);
+        primSurf->Unbind();
+    }
     if (primReplaces) glEnable(GL_BLEND);
     primCount = 0;
     ++_flushes;
@@ -277,11 +280,14 @@ int gxtkGraphics::DrawSurface(gxtkSurface* surface, float x, float y) {
 }
 
 int gxtkGraphics::DrawSurface2(gxtkSurface* surface, float x, float y, int srcx, int srcy, int srcw, int srch) {
-    if (surface->seq != _glfwGraphicsSeq) surface->Bind();
+    // A frame inside one cell of a big image is drawn from that cell, with
+    // the very coordinates the whole image's texture would get.
+    gxtkSurface* cell = surface->CellFor(srcx, srcy, srcw, srch);
+    if (!cell && surface->seq != _glfwGraphicsSeq) surface->Bind();
     float w = (float)srcw, h = (float)srch;
     float u0 = (float)srcx * surface->uscale, v0 = (float)srcy * surface->vscale;
     float u1 = (float)(srcx + srcw) * surface->uscale, v1 = (float)(srcy + srch) * surface->vscale;
-    Vertex* out = Reserve(4, 4, surface);
+    Vertex* out = Reserve(4, 4, cell ? cell : surface);
     Put(out + 0, x, y, u0, v0);
     Put(out + 1, x + w, y, u1, v0);
     Put(out + 2, x + w, y + h, u1, v1);

@@ -33,6 +33,9 @@ extern int _glfwGraphicsSeq;
 // context is current. The desktop host answers it.
 void bbCurrentWindowSize(int* width, int* height);
 
+// The address of an OpenGL extension function of the current context, or null.
+void* bbGLProcAddress(const char* name);
+
 struct BBDisplayMode {
     int width = 0;
     int height = 0;

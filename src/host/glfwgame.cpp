@@ -45,6 +45,8 @@ void bbCurrentWindowSize(int* width, int* height) {
     if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetWindowSize(window, width, height);
 }
 
+void* bbGLProcAddress(const char* name) { return glfwGetCurrentContext() ? (void*)glfwGetProcAddress(name) : nullptr; }
+
 int BBGlfwGame::GetDeviceWidth() { return _width; }
 int BBGlfwGame::GetDeviceHeight() { return _height; }
 
