@@ -160,12 +160,18 @@ void ClearTable(void* table, size_t bytes) {
     ZeroWhereSet(last, (size_t)(start + bytes - last));
 }
 
+// The rows a hole writes, and how much of them is ready in memory so far or
+// asked for; both count bytes from the grid's start.
+const size_t kGeneratedBytes = (size_t)bb_world_Cell(0, 511) * sizeof(float);
+size_t gridReady, gridWanted;
+
 }  // namespace
 
 void bb_world_Init() {
     // A hole's generation writes across the whole grid the first time.
     plat_PreferLargePages(bb_zump_grid, sizeof bb_zump_grid);
     ClearTable(bb_zump_grid, sizeof bb_zump_grid);
+    gridReady = gridWanted = 0;
     std::memset(bb_zump_plr, 0, sizeof bb_zump_plr);
     std::memset(bb_zump_obj, 0, sizeof bb_zump_obj);
     bb_world_CreatureCount = 0;
@@ -176,7 +182,16 @@ void bb_world_Init() {
 // Row 976 and beyond are never reached by the game, so a game start clears
 // only the first 5,000,000 values.
 void bb_zump_ResetGrid() { ZeroWhereSet(bb_zump_grid, 5000000 * sizeof(float)); }
-void bb_world_PrepareGrid() { plat_PreparePages(bb_zump_grid, bb_world_Cell(0, 511) * sizeof(float)); }
+
+void bb_world_PrepareGrid() { gridWanted = kGeneratedBytes; }
+
+void bb_world_PrepareGridStep() {
+    if (gridReady >= gridWanted) return;
+    const size_t kSlice = (size_t)1 << 20;
+    size_t n = gridWanted - gridReady < kSlice ? gridWanted - gridReady : kSlice;
+    plat_PreparePages((unsigned char*)bb_zump_grid + gridReady, n);
+    gridReady += n;
+}
 void bb_zump_ResetPlrs() { std::memset(bb_zump_plr, 0, sizeof bb_zump_plr); }
 void bb_zump_ResetObjs() { std::memset(bb_zump_obj, 0, 5100 * sizeof(float)); }
 
