@@ -168,8 +168,9 @@ size_t gridReady, gridWanted;
 }  // namespace
 
 void bb_world_Init() {
-    // A hole's generation writes across the whole grid the first time.
-    plat_PreferLargePages(bb_zump_grid, sizeof bb_zump_grid);
+    // Ordinary pages, not large ones: where memory is fragmented, a large
+    // page is assembled by compacting memory inside the fault, which stopped
+    // a frame for 50-130 ms. Small pages cost a millisecond more per hole.
     ClearTable(bb_zump_grid, sizeof bb_zump_grid);
     gridReady = gridWanted = 0;
     std::memset(bb_zump_plr, 0, sizeof bb_zump_plr);
