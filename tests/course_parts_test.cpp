@@ -1,19 +1,17 @@
 // The pieces of the course generator on hand-made grids: cell access, the
 // island painter and the creature search.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "game/world.h"
 #include "host/bb_runtime.h"
 #include "shell/zump_random.h"
 #include "startup.h"
+#include "support/proc_self.h"
 
 namespace {
 
@@ -170,21 +168,7 @@ TEST_F(CourseParts, ClearingsCoverTheirStatedRanges) {
     }
 }
 
-// The whole pages inside the rows a hole writes (rows 0..510): how many
-// there are, and how many of them are in memory.
-struct Pages {
-    size_t all, resident;
-};
-Pages GeneratedPages() {
-    uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
-    uintptr_t from = ((uintptr_t)bb_zump_grid + page - 1) & ~(page - 1);
-    uintptr_t to = (uintptr_t)(bb_zump_grid + bb_world_Cell(0, 511)) & ~(page - 1);
-    std::vector<unsigned char> in((to - from) / page);
-    if (mincore((void*)from, to - from, in.data()) != 0) return {0, 0};
-    size_t n = 0;
-    for (unsigned char c : in) n += c & 1;
-    return {in.size(), n};
-}
+ResidentPages GeneratedPages() { return ResidentPagesOf(bb_zump_grid, (size_t)bb_world_Cell(0, 511) * sizeof(float)); }
 
 // Making the grid ready is spread over the updates of the course list, 1 MB
 // an update: however many steps ran before the game starts, every layer of
@@ -203,7 +187,7 @@ TEST_F(CourseParts, GridIsMadeReadySliceBySliceWithoutChangingAHole) {
         EXPECT_EQ(GeneratedPages().resident, 0u);
         bb_world_PrepareGrid();
         for (int i = 0; i < steps; ++i) bb_world_PrepareGridStep();
-        Pages pages = GeneratedPages();
+        ResidentPages pages = GeneratedPages();
         size_t page = (size_t)sysconf(_SC_PAGESIZE);
         if (steps >= kAllSteps) {
             EXPECT_EQ(pages.resident, pages.all);
