@@ -39,3 +39,31 @@ BENCHMARK(BM_NewLevelEveryHole)
     ->MinTime(0.2);
 
 }  // namespace
+
+namespace {
+
+// The start of a game: the tables cleared, then hole 1 generated. The grid
+// holds a whole course, as it does after a game was played.
+void BM_CourseStart(benchmark::State& state) {
+    PlayBefore(9, 10);
+    for (auto _ : state) {
+        bb_zump_FlushGame(1, 1, 1);
+        bb_world_GenerateHole(1, 1);
+        benchmark::DoNotOptimize(bb_zump_grid[0]);
+    }
+}
+BENCHMARK(BM_CourseStart)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The clearing alone, of a grid that holds a hole.
+void BM_ResetGrid(benchmark::State& state) {
+    PlayBefore(9, 10);
+    for (auto _ : state) {
+        bb_zump_ResetGrid();
+        state.PauseTiming();
+        bb_world_GenerateHole(9, 9);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ResetGrid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -14,17 +14,31 @@
 #     while the power meter runs and while the ball flies.
 # Scenes: the menu at rest, play with the golfer standing still, play while
 # the meter runs (only its bar changes), play while the ball flies (the
-# camera follows it, so every frame changes whole). Numbers are measured, never asserted. A second build folder
-# (say, of an older commit) is measured after the first, for a before and
-# after in one run.
+# camera follows it, so every frame changes whole). Numbers are measured,
+# never asserted. A second build folder (say, of an older commit) is measured
+# after the first, for a before and after in one run.
 #
-# Usage: bash bench/frame_cost.sh [build folder] [seconds per scene] [other build folder]
+# Usage: bash bench/frame_cost.sh [build folder] [seconds per scene] [other build folder | starts]
+# "starts" measures only the five course starts, each with the longest pause
+# of the frame loop while the course list is open, the length of the pass
+# that starts the game (found by the tune it opens: the frame probe logs files
+# opened) and of the two passes after it, the longest pause in the first
+# second after choosing, over the 3 s that the full run measures (with the
+# part of it spent before the frame's swap), and over the next 3 s of play
+# for comparison, when the start is long past.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 secs=${2:-10}
-other=${3:+$(cd "$3" && pwd)}
+scenes=all
+other=""
+case ${3:-} in
+  "") ;;
+  starts) scenes=starts ;;
+  *) other=$(cd "$3" && pwd) ;;
+esac
+game="$build/bramblewick-run"
 floor="$build/floor-program"
 probe="$build/libframe_probe.so"
 for f in "$build/bramblewick-run" "$floor" "$probe" ${other:+"$other/bramblewick-run"}; do
@@ -32,7 +46,8 @@ for f in "$build/bramblewick-run" "$floor" "$probe" ${other:+"$other/bramblewick
 done
 
 if [ -z "${FRAME_COST_INSIDE_XVFB:-}" ]; then
-  FRAME_COST_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$build" "$secs" ${other:+"$other"}
+  third=${other:-$scenes}
+  FRAME_COST_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$build" "$secs" "${third#all}"
 fi
 
 work=$(mktemp -d)
@@ -125,7 +140,9 @@ start_game() {
   cd "$work"
   rm -f .tarvikstate
   : >"$work/frames.log"
-  FRAME_PROBE_LOG="$work/frames.log" LD_PRELOAD="$probe" ALSOFT_DRIVERS=null "$game" >"$work/game.log" 2>&1 &
+  # FRAME_COST_GAME_LOG keeps what the game printed.
+  FRAME_PROBE_LOG="$work/frames.log" LD_PRELOAD="$probe" ALSOFT_DRIVERS=null "$game" \
+    >>"${FRAME_COST_GAME_LOG:-$work/game.log}" 2>&1 &
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Bramblewick Run$" | head -n 1)
   xdotool windowfocus --sync "$window"
@@ -144,16 +161,42 @@ longest_gap() {
     if (last) { g = ($2 - last) * 1000; if (g > max) max = g } last = $2 } END { printf "%.0f", max }' "$work/frames.log"
 }
 
+# The longest pause of the frame loop from time $1 to $2, the part of it spent
+# before the frame's swap (updates and render), and the next longest pause.
+start_pauses() {
+  awk -v from="$1" -v to="$2" '$2 >= from && $2 <= to {
+    if ($1 == "S" && lastP) swapAt = $2
+    if ($1 != "P") next
+    if (lastP) {
+      g = ($2 - lastP) * 1000; pre = swapAt > lastP ? (swapAt - lastP) * 1000 : g
+      if (g > max) { second = max; max = g; maxPre = pre } else if (g > second) second = g
+    }
+    lastP = $2 }
+    END { printf "%.0f ms (%.0f ms before the swap, next longest %.0f ms)", max, maxPre, second }' "$work/frames.log"
+}
+
+# The pass of the frame loop that started the game, found by the tune it
+# opens, and the two passes after it: "wall/cpu" ms each, the CPU time being
+# the loop thread's own.
+start_passes() {
+  awk -v from="$1" '$2 < from { next }
+    $1 == "F" && $3 ~ /\/syrup\.ogg$/ && !at { at = $2 }
+    $1 == "P" { if (at && n < 3) printf "%s%.0f/%.0f", n ? " " : "", ($2 - last) * 1000, ($3 - lastCpu) * 1000
+                if (at) n++; last = $2; lastCpu = $3 }
+    END { if (!at) printf "(no start found)" }' "$work/frames.log"
+}
+
 # Frames shown per second from time $1 to $2.
 swap_rate() {
   awk -v from="$1" -v to="$2" '$1 == "S" && $2 >= from && $2 <= to { n++ } END { printf "%.1f", n / (to - from) }' \
     "$work/frames.log"
 }
 
-# From the main page into course 1; the time of the choosing key press. A new
-# profile opens the help card with the course: it is closed after the pause
-# has been measured.
+# From the main page into course 1; the times of the key presses that open
+# the course list and choose the course. A new profile opens the help card
+# with the course: it is closed after the pause has been measured.
 enter_course() {
+  date +%s.%N >"$work/opened"
   press Return
   sleep 0.6
   date +%s.%N >"$work/chosen"
@@ -187,6 +230,24 @@ thwack() {
   sleep 0.05
   strike
 }
+
+if [ "$scenes" = starts ]; then
+  echo "Course starts, $(date -u +%FT%TZ), $(nproc) cores, load $(cut -d ' ' -f 1-3 /proc/loadavg)"
+  for n in 1 2 3 4 5; do
+    start_game
+    enter_course
+    t0=$(cat "$work/chosen")
+    sleep 3
+    t1=$(date +%s.%N)
+    sleep 3
+    echo "  start $n: list open $(longest_gap "$(cat "$work/opened")" "$t0") ms;" \
+      "the starting pass and the two after it $(start_passes "$t0") ms wall/CPU;" \
+      "first second $(longest_gap "$t0" "$(echo "$t0" | awk '{ printf "%.9f", $1 + 1 }')") ms;" \
+      "3 s $(start_pauses "$t0" "$t1"); next 3 s $(longest_gap "$t1" "$(date +%s.%N)") ms"
+    quit_game
+  done
+  exit 0
+fi
 
 # The fill of the game's frames in windows, summed over the window boxes of
 # the records drawn (plain and textured): the menu 1.2 + 1.5, play 0.05 + 4.2

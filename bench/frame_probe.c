@@ -1,8 +1,10 @@
 /* A preload library for the frame-cost script: logs the wall-clock time of
- * every pass of a GLFW program's event loop ("P") and of every buffer swap
- * ("S") to the file named by FRAME_PROBE_LOG, one line each, so the script can
- * find the longest pause of the loop and count the frames shown. The program
- * itself is not changed.
+ * every pass of a GLFW program's event loop ("P", followed by the loop
+ * thread's CPU time), of every buffer swap ("S")
+ * and of every file opened through stdio ("F", followed by the file's path)
+ * to the file named by FRAME_PROBE_LOG, one line each, so the script can find
+ * the longest pause of the loop, count the frames shown and tell which pass
+ * opened a given file. The program itself is not changed.
  *
  *   LD_PRELOAD=libframe_probe.so FRAME_PROBE_LOG=/tmp/frames.log program */
 #define _GNU_SOURCE
@@ -25,18 +27,26 @@ static FILE* probe_log(void) {
     return log;
 }
 
-static void mark(char what) {
+static void mark_path(char what, const char* path) {
     FILE* log = probe_log();
     struct timespec now;
     if (!log) return;
     clock_gettime(CLOCK_REALTIME, &now);
-    fprintf(log, "%c %ld.%09ld\n", what, (long)now.tv_sec, now.tv_nsec);
+    fprintf(log, "%c %ld.%09ld%s%s\n", what, (long)now.tv_sec, now.tv_nsec, path ? " " : "", path ? path : "");
 }
+
+static void mark(char what) { mark_path(what, NULL); }
 
 void glfwPollEvents(void) {
     static void (*next)(void);
     if (!next) *(void**)&next = dlsym(RTLD_NEXT, "glfwPollEvents");
-    mark('P');
+    /* The loop's thread's own CPU time follows the wall-clock time, so that a
+     * pass can be told apart from waiting for a core on a busy machine. */
+    struct timespec cpu;
+    char text[32];
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    snprintf(text, sizeof text, "%ld.%09ld", (long)cpu.tv_sec, cpu.tv_nsec);
+    mark_path('P', text);
     next();
 }
 
@@ -46,3 +56,21 @@ void glfwSwapBuffers(GLFWwindow* window) {
     mark('S');
     next(window);
 }
+
+/* The log itself is opened through the real fopen, before any mark. */
+static FILE* open_marked(const char* symbol, const char* path, const char* mode) {
+    FILE* (*real)(const char*, const char*);
+    *(void**)&real = dlsym(RTLD_NEXT, symbol);
+    if (!real) return NULL;
+    FILE* file = real(path, mode);
+    static int logging;
+    if (!logging) {
+        logging = 1;
+        mark_path('F', path);
+        logging = 0;
+    }
+    return file;
+}
+
+FILE* fopen(const char* path, const char* mode) { return open_marked("fopen", path, mode); }
+FILE* fopen64(const char* path, const char* mode) { return open_marked("fopen64", path, mode); }

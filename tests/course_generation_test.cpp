@@ -307,3 +307,42 @@ TEST_F(Course, ReportsMatchRecordedDigests) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every layer of every cell a hole writes (rows 0..511), and the hole's
+// player slots, after each hole of a game on one course, folded hole by hole.
+// The reports above show layer 0 only; this also pins the rim layer, the
+// creature layers and what each hole inherits from the one before.
+uint64_t GameDigest(int course) {
+    bb_zump_ResetGrid();
+    bb_zump_ResetPlrs();
+    bb_zump_ResetObjs();
+    uint64_t h = 14695981039346656037ull;
+    auto fold = [&h](const float* values, int count) {
+        for (int i = 0; i < count; ++i) {
+            uint32_t bits;
+            std::memcpy(&bits, &values[i], sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    };
+    for (int hole = 1; hole <= 9; ++hole) {
+        bb_world_GenerateHole(course, hole);
+        fold(bb_zump_grid, bb_world_Cell(0, 512));
+        fold(bb_zump_plr, 100);
+    }
+    return h;
+}
+
+TEST(CourseGrid, EveryLayerOfEveryCourseMatchesRecordedDigests) {
+    bbInit();
+    const uint64_t digests[9] = {
+        0xa7d60f7325260d81ull, 0x9a7cde553498630dull, 0x62696a3e6890b11eull,
+        0x0dcc0b56a52124edull, 0x5ffcac8a740e4066ull, 0xeb0c4ff5e05c2b43ull,
+        0x85ca591232acff5dull, 0x24fed46542217a4full, 0x4fbe57211e8bf5e9ull,
+    };
+    for (int course = 1; course <= 9; ++course)
+        EXPECT_EQ(GameDigest(course), digests[course - 1]) << "course " << course;
+}
+
+}  // namespace

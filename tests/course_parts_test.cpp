@@ -1,14 +1,17 @@
 // The pieces of the course generator on hand-made grids: cell access, the
 // island painter and the creature search.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "game/world.h"
 #include "host/bb_runtime.h"
 #include "shell/zump_random.h"
 #include "startup.h"
+#include "support/proc_self.h"
 
 namespace {
 
@@ -162,6 +165,42 @@ TEST_F(CourseParts, ClearingsCoverTheirStatedRanges) {
         for (int i = 0; i < kGrid; ++i)
             if (bb_zump_grid[i] != 0) ++wrong;
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+ResidentPages GeneratedPages() { return ResidentPagesOf(bb_zump_grid, (size_t)bb_world_Cell(0, 511) * sizeof(float)); }
+
+// Making the grid ready is spread over the updates of the course list, 1 MB
+// an update: however many steps ran before the game starts, every layer of
+// the holes comes out the same, and once the steps are done every page the
+// generator writes is in memory.
+TEST_F(CourseParts, GridIsMadeReadySliceBySliceWithoutChangingAHole) {
+    const size_t kGeneratedBytes = (size_t)bb_world_Cell(0, 511) * sizeof(float);
+    const int kAllSteps = (int)((kGeneratedBytes + (1 << 20) - 1) >> 20);
+    std::string first;
+    for (int steps : {0, 1, kAllSteps / 2, kAllSteps, kAllSteps + 5}) {
+        SCOPED_TRACE(steps);
+        bb_world_Init();
+        EXPECT_EQ(GeneratedPages().resident, 0u);
+        // Steps before the list is opened do nothing.
+        bb_world_PrepareGridStep();
+        EXPECT_EQ(GeneratedPages().resident, 0u);
+        bb_world_PrepareGrid();
+        for (int i = 0; i < steps; ++i) bb_world_PrepareGridStep();
+        ResidentPages pages = GeneratedPages();
+        size_t page = (size_t)sysconf(_SC_PAGESIZE);
+        if (steps >= kAllSteps) {
+            EXPECT_EQ(pages.resident, pages.all);
+        } else {
+            // Large pages may bring up to two more megabytes than a step asks for.
+            EXPECT_LE(pages.resident * page, ((size_t)steps << 20) + (4u << 20));
+        }
+        for (int i = 0; i < bb_world_Cell(0, 511); i += 4099) ASSERT_EQ(bb_zump_grid[i], 0.0f) << i;
+
+        bb_zump_FlushGame(1, 1, 1);
+        std::string report = bb_world_CourseReport(3, 2);
+        if (first.empty()) first = report;
+        EXPECT_TRUE(report == first);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "support/case_name.h"
 
 #include "game/mygame.h"
+#include "game/world.h"
 #include "host/host_codes.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
@@ -12,6 +13,7 @@
 #include "shell/zump_profile.h"
 #include "shell/zump_text.h"
 #include "startup.h"
+#include "support/proc_self.h"
 
 namespace {
 
@@ -273,6 +275,23 @@ TEST_F(MenuTest, ChoosingACourseStartsTheGameOnIt) {
     EXPECT_EQ(bb_zump_ZUMP_GameMode, MODE_PLAY) << "the game starts in the next update";
     EXPECT_EQ(game->m_hole, 1);
     EXPECT_EQ(Menu()[MENU_TITLE_SLIDE], -64) << "the title will drop in again";
+}
+
+// The course list makes the grid the first hole is generated into ready a
+// slice an update, so that neither opening the list nor choosing a course
+// stops a frame to bring the whole grid into memory.
+TEST_F(MenuTest, TheCourseListMakesTheGridReadyOverItsFirstUpdates) {
+    bb_world_Init();  // the grid handed back, as before the first game
+    const size_t bytes = (size_t)bb_world_Cell(0, 511) * sizeof(float);
+    EXPECT_EQ(ResidentPagesOf(bb_zump_grid, bytes).resident, 0u);
+    OpenCourses();
+    size_t opened = ResidentPagesOf(bb_zump_grid, bytes).resident * (size_t)sysconf(_SC_PAGESIZE);
+    EXPECT_GT(opened, 0u);
+    EXPECT_LE(opened, (size_t)4 << 20) << "a megabyte an update, not the whole grid at once";
+    for (int i = 0; i < 12; ++i) Update();
+    ResidentPages pages = ResidentPagesOf(bb_zump_grid, bytes);
+    EXPECT_EQ(pages.resident, pages.all);
+    EXPECT_EQ(Menu()[MENU_PAGE], 2);
 }
 
 TEST_F(MenuTest, TouchingAnotherCourseOnlyBringsItToTheMiddle) {

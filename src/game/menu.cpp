@@ -50,7 +50,7 @@ void Activate(MainAction action) {
         menu[MENU_PAGE] = MENU_PAGE_COURSES;
         menu[MENU_COURSES_OPENED] = 1;
         // A game is one choice away: the grid it generates into is made
-        // ready now rather than at the course start.
+        // ready while the list is open rather than at the course start.
         bb_world_PrepareGrid();
         break;
     case ACT_NAME:
@@ -219,6 +219,7 @@ int c_MyGame::p_MainMenu() {
     int o = std::max(0, 100 - v);
 
     if (menu[MENU_PAGE] == MENU_PAGE_COURSES) {
+        bb_world_PrepareGridStep();
         int course = p_Menu_Basic(CourseNames());
         if (course >= 0) {
             bb_zump_ZUMP_GameType = course;

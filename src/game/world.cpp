@@ -1,6 +1,7 @@
 #include "game/world.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -56,40 +57,59 @@ float TurnStep() {
     return d;
 }
 
-int Terrain(int x, int y) { return (int)bb_zump_grid[bb_world_Cell(x, y)]; }
-
 // Empty cells after the rim pass, transposed ([x * 511 + y]) so that the
 // scenery pass can walk them column by column without missing the cache on
 // every cell: 0 not empty, 1 empty, 21..49 the scenery drawn for it.
 unsigned char emptyCells[511 * 511];
 
-// Layer 1 = the terrain, or rough where empty ground touches fairway or
-// green. Cells outside 2..509 keep their layer 1.
-void RimPass() {
-    for (int y = 0; y <= 510; ++y) {
-        for (int x = 0; x <= 510; ++x) {
-            float* cell = &bb_zump_grid[bb_world_Cell(x, y)];
-            if (Paintable(x, y)) {
-                int t = (int)cell[LAYER_TERRAIN];
-                for (int ny = y - 1; ny <= y + 1 && t == 0; ++ny) {
-                    for (int nx = x - 1; nx <= x + 1; ++nx) {
-                        if (!Paintable(nx, ny)) continue;
-                        int n = Terrain(nx, ny);
-                        if (n == TERRAIN_FAIRWAY || n == TERRAIN_GREEN) {
-                            t = TERRAIN_ROUGH;
-                            break;
-                        }
-                    }
-                }
-                cell[LAYER_WORK] = (float)t;
-            }
-            emptyCells[x * 511 + y] = cell[LAYER_WORK] == 0.0f;
-        }
+// Marks, at index x + 1, the cells of row y that make their empty neighbours
+// rough: paintable, and fairway or green. Index 0 and 512 stay clear, so
+// every cell 0..510 has both neighbours in the row.
+void LandRow(int y, unsigned char* land) {
+    std::memset(land, 0, 513);
+    if (y < 2 || y > 509) return;
+    const float* row = &bb_zump_grid[bb_world_Cell(0, y)];
+    for (int x = 2; x <= 509; ++x) {
+        int t = (int)row[x * WORLD_LAYERS + LAYER_TERRAIN];
+        land[x + 1] = t == TERRAIN_FAIRWAY || t == TERRAIN_GREEN;
     }
 }
 
-// Layer 0 = layer 1, and scenery on about one empty cell in five. The draws
-// go column by column (x outer), so that order is part of every course.
+// Layer 1 = the terrain, or rough where empty ground touches fairway or
+// green; cells outside 2..509 keep their layer 1. Layer 0 then takes layer 1,
+// which is what the scenery pass leaves wherever it draws no scenery. The
+// neighbours come from land rows taken before their row was rewritten, so a
+// single walk down the grid does both.
+void RimPass() {
+    static unsigned char land[3][513];
+    unsigned char *above = land[0], *here = land[1], *below = land[2];
+    LandRow(-1, above);
+    LandRow(0, here);
+    for (int y = 0; y <= 510; ++y) {
+        LandRow(y + 1, below);
+        float* row = &bb_zump_grid[bb_world_Cell(0, y)];
+        for (int x = 0; x <= 510; ++x) {
+            float* cell = &row[x * WORLD_LAYERS];
+            if (Paintable(x, y)) {
+                int t = (int)cell[LAYER_TERRAIN];
+                if (t == 0 && (above[x] | above[x + 1] | above[x + 2] | here[x] | here[x + 2] | below[x] |
+                               below[x + 1] | below[x + 2]))
+                    t = TERRAIN_ROUGH;
+                cell[LAYER_WORK] = (float)t;
+            }
+            emptyCells[x * 511 + y] = cell[LAYER_WORK] == 0.0f;
+            cell[LAYER_TERRAIN] = cell[LAYER_WORK];
+        }
+        unsigned char* done = above;
+        above = here;
+        here = below;
+        below = done;
+    }
+}
+
+// Scenery on about one empty cell in five. The draws go column by column (x
+// outer), so that order is part of every course; the scenery is then written
+// row by row, where the rest of layer 0 already holds layer 1.
 void SceneryPass() {
     for (unsigned char* cell = emptyCells; cell != emptyCells + 511 * 511; ++cell) {
         if (*cell == 0) continue;
@@ -100,26 +120,31 @@ void SceneryPass() {
     for (int y = 0; y <= 510; ++y) {
         float* row = &bb_zump_grid[bb_world_Cell(0, y)];
         for (int x = 0; x <= 510; ++x) {
-            float* cell = &row[x * WORLD_LAYERS];
             unsigned char code = emptyCells[x * 511 + y];
-            cell[LAYER_TERRAIN] = code > 1 ? (float)code : cell[LAYER_WORK];
+            if (code > 1) row[x * WORLD_LAYERS + LAYER_TERRAIN] = (float)code;
         }
     }
 }
 
 // Zeroes a block 4 KB at a time, writing only the pieces that hold anything:
 // a page that still reads as zero (never painted) is not written, so it
-// takes no memory, and one that was made ready stays ready.
+// takes no memory, and one that was made ready stays ready. A piece is read
+// as 64-bit words without an early exit, which the compiler turns into wide
+// loads; the block and its pieces need not be aligned.
 void ZeroWhereSet(void* block, size_t bytes) {
     const size_t kPiece = 4096;
     unsigned char* p = (unsigned char*)block;
     for (size_t at = 0; at < bytes; at += kPiece) {
         size_t n = bytes - at < kPiece ? bytes - at : kPiece;
-        for (size_t i = 0; i < n; ++i)
-            if (p[at + i]) {
-                std::memset(p + at + i, 0, n - i);
-                break;
-            }
+        uint64_t any = 0;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + at + i, 8);
+            any |= word;
+        }
+        for (; i < n; ++i) any |= p[at + i];
+        if (any) std::memset(p + at, 0, n);
     }
 }
 
@@ -135,12 +160,19 @@ void ClearTable(void* table, size_t bytes) {
     ZeroWhereSet(last, (size_t)(start + bytes - last));
 }
 
+// The rows a hole writes, and how much of them is ready in memory so far or
+// asked for; both count bytes from the grid's start.
+const size_t kGeneratedBytes = (size_t)bb_world_Cell(0, 511) * sizeof(float);
+size_t gridReady, gridWanted;
+
 }  // namespace
 
 void bb_world_Init() {
-    // A hole's generation writes across the whole grid the first time.
-    plat_PreferLargePages(bb_zump_grid, sizeof bb_zump_grid);
+    // Ordinary pages, not large ones: where memory is fragmented, a large
+    // page is assembled by compacting memory inside the fault, which stopped
+    // a frame for 50-130 ms. Small pages cost a millisecond more per hole.
     ClearTable(bb_zump_grid, sizeof bb_zump_grid);
+    gridReady = gridWanted = 0;
     std::memset(bb_zump_plr, 0, sizeof bb_zump_plr);
     std::memset(bb_zump_obj, 0, sizeof bb_zump_obj);
     bb_world_CreatureCount = 0;
@@ -151,7 +183,16 @@ void bb_world_Init() {
 // Row 976 and beyond are never reached by the game, so a game start clears
 // only the first 5,000,000 values.
 void bb_zump_ResetGrid() { ZeroWhereSet(bb_zump_grid, 5000000 * sizeof(float)); }
-void bb_world_PrepareGrid() { plat_PreparePages(bb_zump_grid, bb_world_Cell(0, 511) * sizeof(float)); }
+
+void bb_world_PrepareGrid() { gridWanted = kGeneratedBytes; }
+
+void bb_world_PrepareGridStep() {
+    if (gridReady >= gridWanted) return;
+    const size_t kSlice = (size_t)1 << 20;
+    size_t n = gridWanted - gridReady < kSlice ? gridWanted - gridReady : kSlice;
+    plat_PreparePages((unsigned char*)bb_zump_grid + gridReady, n);
+    gridReady += n;
+}
 void bb_zump_ResetPlrs() { std::memset(bb_zump_plr, 0, sizeof bb_zump_plr); }
 void bb_zump_ResetObjs() { std::memset(bb_zump_obj, 0, 5100 * sizeof(float)); }
 

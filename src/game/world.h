@@ -48,9 +48,13 @@ void bb_world_Init();
 void bb_zump_ResetGrid();
 void bb_zump_ResetPlrs();
 void bb_zump_ResetObjs();
-// Makes the rows a hole is generated in ready in memory, ahead of a game, so
-// the first hole's generation does not fault them in page by page.
+// Makes the rows a hole is generated in ready in memory ahead of a game, so
+// the first hole's generation does not fault them in page by page. The work
+// is spread over the updates: PrepareGrid asks for it, and each
+// PrepareGridStep makes the next slice ready (1 MB, a few milliseconds at
+// most) until the rows are done. Nothing reads differently either way.
 void bb_world_PrepareGrid();
+void bb_world_PrepareGridStep();
 // Clears the tables whose flag is 1, always the particles and the starfield,
 // and ends any end-of-game state.
 void bb_zump_FlushGame(int grid, int plr, int obj);

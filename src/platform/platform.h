@@ -54,9 +54,6 @@ void plat_ReturnLargeBlocks();
 // so that filling it later does not stop on a page fault per page. Contents
 // do not change; only a hint.
 void plat_PreparePages(void* block, size_t bytes);
-// Asks for a large table to be backed by large pages where the system allows
-// it, so filling it takes a few page faults instead of thousands.
-void plat_PreferLargePages(void* block, size_t bytes);
 
 // Process services: signals, locale, raw output and exit.
 enum { PLAT_SIGNAL_SEGV, PLAT_SIGNAL_ILL, PLAT_SIGNAL_FPE, PLAT_SIGNAL_OTHER };

@@ -42,14 +42,6 @@ void plat_PreparePages(void* block, size_t bytes) {
     madvise((void*)from, to - from, MADV_POPULATE_WRITE);
 }
 
-void plat_PreferLargePages(void* block, size_t bytes) {
-    uintptr_t huge = (uintptr_t)2 << 20;
-    uintptr_t from = ((uintptr_t)block + huge - 1) & ~(huge - 1);
-    uintptr_t to = ((uintptr_t)block + bytes) & ~(huge - 1);
-    // Only a hint: without transparent large pages nothing changes.
-    if (from < to) madvise((void*)from, to - from, MADV_HUGEPAGE);
-}
-
 void plat_SleepMs(int milliseconds) {
     if (milliseconds <= 0) return;
     timespec left = {milliseconds / 1000, (long)(milliseconds % 1000) * 1000000L};
