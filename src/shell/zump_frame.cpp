@@ -244,7 +244,7 @@ void bb_zump_RenderWorld() {
     bool sameSettings = SameSettingsAsShown(w, h, background);
     if (sameSettings && SameRecordsAsShown()) {
         bb_app_KeepFrame();
-        if (++g_framesKept == kRestBeforeDrop) {
+        if (g_framesKept < kRestBeforeDrop && ++g_framesKept == kRestBeforeDrop) {
             bb_graphics_DropWindowCopy();
             g_copyShown = false;
         }
