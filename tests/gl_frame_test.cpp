@@ -304,7 +304,8 @@ TEST_F(FrameTest, OpaqueSurfacesDrawnUnblendedGiveTheBlendedPixels) {
     auto colour = [](int x, int y, int c) { return (x * 29 + y * 83 + c * 71) % 256; };
     host.WritePng("rgb.png", 24, 16, 3, colour);
     host.WritePng("solid.png", 24, 16, 4, [&](int x, int y, int c) { return c == 3 ? 255 : colour(x, y, c); });
-    host.WritePng("holed.png", 24, 16, 4, [&](int x, int y, int c) { return c == 3 ? (x == 5 ? 254 : 255) : colour(x, y, c); });
+    host.WritePng("holed.png", 24, 16, 4,
+                  [&](int x, int y, int c) { return c == 3 ? (x == 5 ? 254 : 255) : colour(x, y, c); });
     c_Image* images[] = {bb_graphics_LoadImage(u"rgb.png", 1, 0), bb_graphics_LoadImage(u"solid.png", 1, 0),
                          bb_graphics_LoadImage(u"holed.png", 1, 0)};
     const bool opaque[] = {true, true, false};

@@ -521,7 +521,7 @@ TEST_F(ScreenTest, DamageHoldsWhatDiffersAndNothingFarAway) {
     struct Case {
         const char* what;
         std::function<std::vector<float>()> after;
-        int expected;  // -1 all, 0 nothing, 1 some
+        int expected;                                     // -1 all, 0 nothing, 1 some
         std::vector<std::vector<float>> inside, outside;  // boxes x0, y0, x1, y1
     };
     const Case cases[] = {
@@ -532,7 +532,9 @@ TEST_F(ScreenTest, DamageHoldsWhatDiffersAndNothingFarAway) {
              a[ZUMP_RECORD * 3 + 11] += 40;
              return a;
          },
-         1, {{60, 10, 68, 18}, {100, 10, 108, 18}}, {{0, 10, 8, 18}, {350, 250, 360, 260}}},
+         1,
+         {{60, 10, 68, 18}, {100, 10, 108, 18}},
+         {{0, 10, 8, 18}, {350, 250, 360, 260}}},
         {"one inserted in the middle",
          [&] {
              std::vector<float> a(base.begin(), base.begin() + ZUMP_RECORD * 5);
@@ -540,7 +542,9 @@ TEST_F(ScreenTest, DamageHoldsWhatDiffersAndNothingFarAway) {
              a.insert(a.end(), base.begin() + ZUMP_RECORD * 5, base.end());
              return a;
          },
-         1, {{150, 150, 170, 170}}, {{100, 10, 108, 18}, {300, 200, 310, 210}}},
+         1,
+         {{150, 150, 170, 170}},
+         {{100, 10, 108, 18}, {300, 200, 310, 210}}},
         {"one dropped, an image changes frame",
          [&] {
              std::vector<float> a = base;
@@ -548,21 +552,27 @@ TEST_F(ScreenTest, DamageHoldsWhatDiffersAndNothingFarAway) {
              a[ZUMP_RECORD * 9 + 13] = 1;
              return a;
          },
-         1, {{40, 10, 48, 18}, {300, 200, 332, 232}}, {{0, 10, 8, 18}, {350, 250, 360, 260}}},
+         1,
+         {{40, 10, 48, 18}, {300, 200, 332, 232}},
+         {{0, 10, 8, 18}, {350, 250, 360, 260}}},
         {"a rectangle over most of the window",
          [&] {
              std::vector<float> a = base;
              rect(a, 0, 0, 300, 300);
              return a;
          },
-         -1, {}, {}},
+         -1,
+         {},
+         {}},
         {"an operand that is not a number",
          [&] {
              std::vector<float> a = base;
              a[ZUMP_RECORD * 1 + 12] = NAN;
              return a;
          },
-         -1, {}, {}},
+         -1,
+         {},
+         {}},
     };
     static float boxes[ZUMP_DRAW_LIMIT * 4];
     ZumpRect rects[ZUMP_DAMAGE_RECTS];
