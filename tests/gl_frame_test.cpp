@@ -306,8 +306,11 @@ TEST_F(FrameTest, OpaqueSurfacesDrawnUnblendedGiveTheBlendedPixels) {
     host.WritePng("solid.png", 24, 16, 4, [&](int x, int y, int c) { return c == 3 ? 255 : colour(x, y, c); });
     host.WritePng("holed.png", 24, 16, 4,
                   [&](int x, int y, int c) { return c == 3 ? (x == 5 ? 254 : 255) : colour(x, y, c); });
-    c_Image* images[] = {bb_graphics_LoadImage(u"rgb.png", 1, 0), bb_graphics_LoadImage(u"solid.png", 1, 0),
-                         bb_graphics_LoadImage(u"holed.png", 1, 0)};
+    // Held in image slots, as the game holds its images, for the whole run.
+    c_Image** images = bb_zump_ZUMP_Img + 6;
+    images[0] = bb_graphics_LoadImage(u"rgb.png", 1, 0);
+    images[1] = bb_graphics_LoadImage(u"solid.png", 1, 0);
+    images[2] = bb_graphics_LoadImage(u"holed.png", 1, 0);
     const bool opaque[] = {true, true, false};
     Array<int> quick(W * H), blended(W * H);
     auto draw = [&](c_Image* image) {
