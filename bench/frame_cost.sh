@@ -262,6 +262,16 @@ fpl="${floor_play%%|*} ${floor_play##*|}"
 report_cpu "menu fill (1.2 + 1.5 textured)" "${floor_menu%%|*}" "${floor_menu##*|}" "$fm"
 report_cpu "play fill (0.05 + 4.2 textured)" "${floor_play%%|*}" "${floor_play##*|}" "$fpl"
 
+# A new game switched to full screen, on course 1 with the help card closed.
+start_full_screen_course() {
+  start_game
+  press F11
+  sleep 2
+  enter_course
+  close_help_card
+  sleep 3
+}
+
 # Every scene of one game program.
 measure_game() {
   game="$1/bramblewick-run"
@@ -305,12 +315,7 @@ measure_game() {
 
   # Full screen: F11 on the menu, then play while the meter runs and while
   # the ball flies; in a second game, while the golfer walks to and fro.
-  start_game
-  press F11
-  sleep 2
-  enter_course
-  close_help_card
-  sleep 3
+  start_full_screen_course
   start_meter 7
   t0=$(date +%s.%N)
   sleep 3
@@ -323,12 +328,7 @@ measure_game() {
   t1=$(date +%s.%N)
   echo "  full screen 1280x720, play while the ball flies: $(swap_rate "$t0" "$t1") frames shown per second"
   quit_game
-  start_game
-  press F11
-  sleep 2
-  enter_course
-  close_help_card
-  sleep 3
+  start_full_screen_course
   t0=$(date +%s.%N)
   for n in 1 2; do
     xdotool keydown Left; sleep 1.5; xdotool keyup Left

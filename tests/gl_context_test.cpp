@@ -33,6 +33,17 @@ protected:
         delete driver;
     }
 
+    // Replaces the window, as a full-screen switch does, with a new driver
+    // for it; every texture of the old one is gone.
+    void ReplaceWindow() {
+        delete driver;
+        driver = nullptr;
+        window = ReopenTestWindow(window, W, H);
+        ASSERT_NE(window, nullptr);
+        driver = new gxtkGraphics();
+        bb_graphics_SetGraphicsDevice(driver);
+    }
+
     // A frame the way the delegate brackets p_OnRender.
     template <typename Body>
     void Frame(Body body) {
@@ -96,11 +107,8 @@ TEST_F(Drawing, SamePictureAfterTheWindowIsReplaced) {
     // The pixels live in the texture only; the new window decodes the file again.
     EXPECT_EQ(image->m_surface->data, nullptr);
 
-    delete driver;
-    window = ReopenTestWindow(window, W, H);
-    ASSERT_NE(window, nullptr);
-    driver = new gxtkGraphics();
-    bb_graphics_SetGraphicsDevice(driver);
+    ReplaceWindow();
+    ASSERT_FALSE(HasFatalFailure());
     Frame([&] {
         scene();
         driver->ReadPixels(after, 0, 0, W, H, 0, W);
@@ -172,11 +180,8 @@ TEST_F(Drawing, LoadedImagesKeepNoPixelsAndShareTheirFile) {
         EXPECT_EQ(Pixel(15, 11), GREEN);
         EXPECT_EQ(Pixel(13, 13), RED);
         // A new window takes them from the kept copy.
-        delete driver;
-        window = ReopenTestWindow(window, W, H);
-        ASSERT_NE(window, nullptr);
-        driver = new gxtkGraphics();
-        bb_graphics_SetGraphicsDevice(driver);
+        ReplaceWindow();
+        ASSERT_FALSE(HasFatalFailure());
     }
 }
 
@@ -385,11 +390,8 @@ TEST_F(Drawing, CellsDrawTheSameInANewWindow) {
         driver->ReadPixels(before, 0, 0, W, H, 0, W);
     });
     EXPECT_EQ(Pixel(15, 15), WHITE);
-    delete driver;
-    window = ReopenTestWindow(window, W, H);
-    ASSERT_NE(window, nullptr);
-    driver = new gxtkGraphics();
-    bb_graphics_SetGraphicsDevice(driver);
+    ReplaceWindow();
+    ASSERT_FALSE(HasFatalFailure());
     Frame([&] {
         scene();
         driver->ReadPixels(after, 0, 0, W, H, 0, W);

@@ -579,8 +579,10 @@ TEST_F(ScreenTest, DamageHoldsWhatDiffersAndNothingFarAway) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<float> after = c.after();
-        int n = bb_zump_Damage(base.data(), (int)base.size() / ZUMP_RECORD, after.data(),
-                               (int)after.size() / ZUMP_RECORD, 1, 400, 300, boxes, rects);
+        int count = (int)after.size() / ZUMP_RECORD;
+        for (int j = 0; j < count; ++j) bb_zump_RecordBox(after.data() + j * ZUMP_RECORD, 1, boxes + j * 4);
+        int n =
+            bb_zump_Damage(base.data(), (int)base.size() / ZUMP_RECORD, after.data(), count, boxes, 1, 400, 300, rects);
         ASSERT_EQ(n < 0 ? -1 : (n > 0 ? 1 : 0), c.expected);
         auto covered = [&](float x, float y) {
             int hits = 0;

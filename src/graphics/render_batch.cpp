@@ -320,27 +320,14 @@ int gxtkGraphics::SaveWindow(int x, int y, int w, int h) {
         // A texture of an older window died with it; one of this window is
         // made again for the new size.
         if (copySeq == _glfwGraphicsSeq) glDeleteTextures(1, &copyTexture);
-        glGenTextures(1, &copyTexture);
-        glBindTexture(GL_TEXTURE_2D, copyTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
+        copyTexture = gxtkNewTexture(GL_TEXTURE_2D);
         // Laid out like the window's own pixels (blue first), so that copying
         // into it is a plain copy for the renderer, with nothing to convert.
-        int tw = width, th = height;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        if (glGetError() != GL_NO_ERROR) {
-            tw = th = 1;
-            while (tw < width) tw <<= 1;
-            while (th < height) th <<= 1;
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-            if (glGetError() != GL_NO_ERROR) {
-                glDeleteTextures(1, &copyTexture);
-                copySeq = -1;
-                return 0;
-            }
+        int tw = 0, th = 0;
+        if (!gxtkAllocateTexture(GL_RGB, GL_BGRA, width, height, &tw, &th)) {
+            glDeleteTextures(1, &copyTexture);
+            copySeq = -1;
+            return 0;
         }
         copySeq = _glfwGraphicsSeq;
         copyWidth = width;

@@ -78,6 +78,33 @@ static bool CellsDrawable() {
     return cellsDrawable;
 }
 
+unsigned int gxtkNewTexture(int target) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(target, texture);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+bool gxtkAllocateTexture(int internalFormat, int format, int width, int height, int* tw, int* th) {
+    // Only the allocation's own error may decide the retry, not one left
+    // over from an earlier call.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
+    *tw = width;
+    *th = height;
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, *tw, *th, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    if (glGetError() == GL_NO_ERROR) return true;
+    // A driver without non-power-of-two textures: pixel coordinates stay
+    // right because the scales follow the size actually allocated.
+    *tw = nextPowerOfTwo(width);
+    *th = nextPowerOfTwo(height);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, *tw, *th, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    return glGetError() == GL_NO_ERROR;
+}
+
 gxtkSurface::~gxtkSurface() { Discard(); }
 
 int gxtkSurface::Discard() {
@@ -221,12 +248,7 @@ void gxtkSurface::BindCell() {
         glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
     } else {
         seq = _glfwGraphicsSeq;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
-        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        texture = gxtkNewTexture(GL_TEXTURE_RECTANGLE_ARB);
         // Uploaded with the allocation, so the driver does not clear it first.
         const int bytes = width * height * depth;
         char* pixels = (char*)std::malloc(bytes);
@@ -327,24 +349,9 @@ void gxtkSurface::Bind() {
     // No texture yet, or one of a context that no longer exists: that name
     // died with its context, so it is abandoned, not deleted.
     seq = _glfwGraphicsSeq;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Only the allocation's own error may decide the retry, not one left
-    // over from an earlier call.
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
-    int tw = width, th = height;
-    glTexImage2D(GL_TEXTURE_2D, 0, format, tw, th, 0, format, GL_UNSIGNED_BYTE, nullptr);
-    if (glGetError() != GL_NO_ERROR) {
-        // A driver without non-power-of-two textures: pixel coordinates stay
-        // right because the scales follow the size actually allocated.
-        tw = nextPowerOfTwo(width);
-        th = nextPowerOfTwo(height);
-        glTexImage2D(GL_TEXTURE_2D, 0, format, tw, th, 0, format, GL_UNSIGNED_BYTE, nullptr);
-    }
+    texture = gxtkNewTexture(GL_TEXTURE_2D);
+    int tw = 0, th = 0;
+    gxtkAllocateTexture(format, format, width, height, &tw, &th);
     uscale = 1.0f / (float)tw;
     vscale = 1.0f / (float)th;
     // A file that can no longer be read leaves the texture empty.

@@ -17,6 +17,14 @@
 
 #include "host/bb_runtime.h"
 
+// Makes a texture of the given target and binds it, sampled nearest and
+// clamped at its edges, as every texture of the driver is.
+unsigned int gxtkNewTexture(int target);
+// Allocates the bound 2D texture for width x height pixels, or at the next
+// powers of two on a driver without other sizes; the size allocated goes to
+// *tw, *th. False when neither allocation was taken.
+bool gxtkAllocateTexture(int internalFormat, int format, int width, int height, int* tw, int* th);
+
 class gxtkSurface {
 public:
     gxtkSurface() {}

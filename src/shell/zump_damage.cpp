@@ -194,13 +194,11 @@ bool bb_zump_BoxMeetsRect(const float* box, const ZumpRect& rect) {
            box[3] > (float)rect.y;
 }
 
-int bb_zump_Damage(const float* before, int beforeCount, const float* after, int afterCount, float scale, int width,
-                   int height, float* boxes, ZumpRect* rects) {
+int bb_zump_Damage(const float* before, int beforeCount, const float* after, int afterCount, const float* boxes,
+                   float scale, int width, int height, ZumpRect* rects) {
     if (width <= 0 || height <= 0) return -1;
-    for (int j = 0; j < afterCount; ++j) {
-        bb_zump_RecordBox(after + j * ZUMP_RECORD, scale, boxes + j * 4);
+    for (int j = 0; j < afterCount; ++j)
         if (!Finite(boxes + j * 4)) return -1;
-    }
     Grid grid;
     grid.tile = 16;
     while ((width + grid.tile - 1) / grid.tile > kGridSide || (height + grid.tile - 1) / grid.tile > kGridSide)

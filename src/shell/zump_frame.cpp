@@ -130,6 +130,12 @@ void BeginPlayback() {
     bb_graphics_SetBlend(0);
 }
 
+// The window box of every record to draw, once per drawn frame.
+void MeasureRecords() {
+    for (int i = 0; i < bb_zump_Bufferup; ++i)
+        bb_zump_RecordBox(bb_zump_ZUMP_Buffer + i * ZUMP_RECORD, bb_zump_ZUMP_Scale, g_recordBoxes + i * 4);
+}
+
 // Records wholly outside the window (the scan of a hole reaches well past
 // its edges) would only be clipped away, so they are not handed over at all.
 void DrawAll(const float* background, int w, int h) {
@@ -137,10 +143,8 @@ void DrawAll(const float* background, int w, int h) {
     BeginPlayback();
     const ZumpRect window = {0, 0, w, h};
     for (int i = 0; i < bb_zump_Bufferup; ++i) {
-        const float* record = bb_zump_ZUMP_Buffer + i * ZUMP_RECORD;
-        float box[4];
-        bb_zump_RecordBox(record, bb_zump_ZUMP_Scale, box);
-        if (bb_zump_BoxMeetsRect(box, window) || std::isnan(box[0])) PlayRecord(record);
+        const float* box = g_recordBoxes + i * 4;
+        if (bb_zump_BoxMeetsRect(box, window) || std::isnan(box[0])) PlayRecord(bb_zump_ZUMP_Buffer + i * ZUMP_RECORD);
     }
 }
 
@@ -252,10 +256,11 @@ void bb_zump_RenderWorld() {
         g_framesKept = 0;
         // A translucent background blends over whatever the window held, so
         // only an opaque one gives a picture that parts can be redrawn in.
+        MeasureRecords();
         int damaged = -1;
         if (sameSettings && background[3] == 1)
             damaged = bb_zump_Damage(g_shownRecords, g_shown.records, bb_zump_ZUMP_Buffer, bb_zump_Bufferup,
-                                     bb_zump_ZUMP_Scale, w, h, g_recordBoxes, g_damage);
+                                     g_recordBoxes, bb_zump_ZUMP_Scale, w, h, g_damage);
         if (damaged >= 0 && g_copyShown && bb_graphics_RestoreWindow()) {
             DrawDamage(damaged, background, w, h);
         } else {
