@@ -3,9 +3,13 @@
 // in a child process and checks its standard output and exit code.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/app.h"
+#include "graphics/graphics.h"
+#include "graphics/render_batch.h"
 #include "startup.h"
 #include "support/capture.h"
 #include "support/x11_events.h"
@@ -45,6 +49,56 @@ public:
     }
 };
 
+// The host follows the window's focus and size through its events. The app
+// takes the focus, resizes the window and checks the next frames are drawn at
+// the new size; then the focus goes elsewhere, which must suspend the game
+// (no updates) until a helper thread gives the focus back.
+class RefocusingApp : public c_App {
+public:
+    int updates = 0;
+    int resumes = 0;
+    int drawnWidth = 0;
+    int drawnHeight = 0;
+    std::chrono::steady_clock::time_point focusLost;
+    int p_OnCreate() override {
+        bb_app_SetUpdateRate(60);
+        return 0;
+    }
+    int p_OnUpdate() override {
+        ++updates;
+        Window window = glfwGetX11Window(HostWindow());
+        if (updates == 1) {
+            SetKeyboardFocus(window);
+            glfwSetWindowSize(HostWindow(), 800, 600);
+        } else if (updates == 30) {
+            Check(bb_app_DeviceWidth() == 800 && bb_app_DeviceHeight() == 600, "device size after the resize");
+            Check(drawnWidth == 800 && drawnHeight == 600, "frame size after the resize");
+            focusLost = std::chrono::steady_clock::now();
+            SetKeyboardFocus(None);
+            std::thread([window] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                SetKeyboardFocus(window);
+            }).detach();
+        } else if (updates == 31) {
+            Check(resumes == 1, "no suspension while the focus was elsewhere");
+            PressCloseButton();
+        }
+        Check(updates < 300, "close never arrived");
+        return 0;
+    }
+    int p_OnRender() override {
+        drawnWidth = bb_graphics_device->Width();
+        drawnHeight = bb_graphics_device->Height();
+        return 0;
+    }
+    int p_OnResume() override {
+        ++resumes;
+        Check(updates == 30, "updates ran while suspended");
+        Check(std::chrono::steady_clock::now() - focusLost >= std::chrono::milliseconds(250), "resumed early");
+        return 0;
+    }
+};
+
 class FailingApp : public c_App {
 public:
     int updates = 0;
@@ -57,6 +111,11 @@ public:
 void StartClosingApp(int argc, const char** argv) {
     bbStartRuntime(argc, argv);
     (new ClosingApp())->m_new();
+}
+
+void StartRefocusingApp(int argc, const char** argv) {
+    bbStartRuntime(argc, argv);
+    (new RefocusingApp())->m_new();
 }
 
 void StartFailingApp(int argc, const char** argv) {
@@ -78,6 +137,14 @@ TEST(HostWindowDeathTest, CloseButtonEndsTheGameWithExitCodeZero) {
     UseSilentSoundDevice();
     std::string path = CapturePath("close");
     EXPECT_EXIT((RedirectStdout(path), BBTarvikGame::Main(0, nullptr, StartClosingApp), std::exit(7)),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadCapture(path), "");
+}
+
+TEST(HostWindowDeathTest, FocusAndSizeFollowTheWindowsEvents) {
+    UseSilentSoundDevice();
+    std::string path = CapturePath("refocus");
+    EXPECT_EXIT((RedirectStdout(path), BBTarvikGame::Main(0, nullptr, StartRefocusingApp), std::exit(7)),
                 ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadCapture(path), "");
 }

@@ -42,7 +42,17 @@ void BBGlfwGame::SetMouseVisible(bool visible) {
 }
 
 void bbCurrentWindowSize(int* width, int* height) {
-    if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetWindowSize(window, width, height);
+    GLFWwindow* window = glfwGetCurrentContext();
+    if (!window) return;
+    // The game's own window is as big as its last size event said: asking the
+    // X server instead would cost a round trip every frame.
+    BBGlfwGame* game = BBGlfwGame::_glfwGame;
+    if (game && window == game->GetGLFWwindow()) {
+        *width = game->GetDeviceWidth();
+        *height = game->GetDeviceHeight();
+    } else {
+        glfwGetWindowSize(window, width, height);
+    }
 }
 
 void* bbGLProcAddress(const char* name) { return glfwGetCurrentContext() ? (void*)glfwGetProcAddress(name) : nullptr; }
@@ -109,8 +119,9 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
     }
 
     ++_glfwGraphicsSeq;
-    _width = width;
-    _height = height;
+    // A full-screen mode or the window manager may not have granted the size
+    // asked for; from here on the size events keep it up to date.
+    glfwGetWindowSize(_window, &_width, &_height);
 
     glfwMakeContextCurrent(_window);
     if (_swapInterval >= 0) glfwSwapInterval(_swapInterval);
@@ -123,6 +134,9 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
     glfwSetWindowSizeCallback(_window, OnWindowSize);
     glfwSetWindowRefreshCallback(_window, OnWindowRefresh);
     glfwSetWindowFocusCallback(_window, OnWindowFocus);
+    // Asked once, after the callback is in place so no change slips between;
+    // from here on the focus events keep it up to date.
+    _windowFocused = glfwGetWindowAttrib(_window, GLFW_FOCUSED) != 0;
     // A new window starts with nothing on it.
     InvalidateFrame();
 }
@@ -176,8 +190,11 @@ void BBGlfwGame::OnWindowRefresh(GLFWwindow*) {
     Callback([](BBGlfwGame* game) { game->InvalidateFrame(); });
 }
 
-void BBGlfwGame::OnWindowFocus(GLFWwindow*, int) {
-    Callback([](BBGlfwGame* game) { game->InvalidateFrame(); });
+void BBGlfwGame::OnWindowFocus(GLFWwindow*, int focused) {
+    Callback([=](BBGlfwGame* game) {
+        game->_windowFocused = focused != 0;
+        game->InvalidateFrame();
+    });
 }
 
 // ---- Frame loop ----
@@ -192,7 +209,8 @@ void BBGlfwGame::PumpEvents(bool wait) {
     }
 }
 
-bool BBGlfwGame::WindowFocused() { return glfwGetWindowAttrib(_window, GLFW_FOCUSED) != 0; }
+// Followed through focus events rather than asked of the X server each pass.
+bool BBGlfwGame::WindowFocused() { return _windowFocused; }
 
 void BBGlfwGame::CursorPos(double* x, double* y) { glfwGetCursorPos(_window, x, y); }
 

@@ -79,6 +79,8 @@ protected:
     int _height = 0;
     int _swapInterval = 1;
     bool _focus = true;
+    // Whether the window has the focus, as its last focus event said.
+    bool _windowFocused = false;
     double _updatePeriod = 0;
     double _nextUpdate = 0;
     String _exeDir;

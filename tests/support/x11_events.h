@@ -57,6 +57,15 @@ inline void PressKey(KeySym sym) {
     SendToHostWindow(event, KeyPressMask);
 }
 
+// Gives the keyboard focus to a window, or to none (None), over a connection
+// of the caller's own, so that another thread may call it.
+inline void SetKeyboardFocus(Window window) {
+    Display* display = XCall<Display* (*)(const char*)>("XOpenDisplay")(nullptr);
+    if (!display) return;
+    XCall<int (*)(Display*, Window, int, Time)>("XSetInputFocus")(display, window, RevertToNone, CurrentTime);
+    XCall<int (*)(Display*)>("XCloseDisplay")(display);
+}
+
 inline String WindowTitle() {
     char* name = nullptr;
     XCall<Status (*)(Display*, Window, char**)>("XFetchName")(glfwGetX11Display(), glfwGetX11Window(HostWindow()),
