@@ -86,4 +86,32 @@ TEST_F(AudioStealTest, MusicChannelNeverLendsItsSource) {
     EXPECT_EQ(driver->channels[3].source, 0u);
 }
 
+// The driver skips telling OpenAL a gain the channel already gave its source;
+// a source that comes back after another channel held it must get the gain
+// again, whatever this channel last gave it.
+TEST_F(AudioStealTest, VolumeReachesASourceThatAnotherChannelHeldMeanwhile) {
+    auto gain = [](ALuint source) {
+        ALfloat value = -1;
+        alGetSourcef(source, AL_GAIN, &value);
+        return value;
+    };
+    for (int ch : {4, 9, 2}) ASSERT_EQ(driver->PlaySample(sample, ch, 1), 0) << ch;
+    ALuint lent = driver->channels[4].source;
+    driver->SetVolume(4, 0.5f);
+    driver->SetVolume(4, 0.5f);
+    EXPECT_EQ(gain(lent), 0.5f);
+
+    driver->StopChannel(4);
+    ASSERT_EQ(driver->PlaySample(sample, 20, 1), 0);
+    ASSERT_EQ(driver->channels[20].source, lent);
+    driver->SetVolume(20, 0.25f);
+    EXPECT_EQ(gain(lent), 0.25f);
+
+    driver->StopChannel(20);
+    ASSERT_EQ(driver->PlaySample(sample, 4, 1), 0);
+    ASSERT_EQ(driver->channels[4].source, lent);
+    driver->SetVolume(4, 0.5f);
+    EXPECT_EQ(gain(lent), 0.5f);
+}
+
 }  // namespace

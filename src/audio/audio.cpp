@@ -91,6 +91,8 @@ unsigned int gxtkChannel::AL_Source() {
         if (driver->ChannelState(i) == 0) {
             source = donor.source;
             donor.source = 0;
+            // The donor may have changed its gain since this channel last held it.
+            gainSource = 0;
             break;
         }
     }
@@ -151,6 +153,7 @@ int gxtkAudio::Close() {
             alDeleteSources(1, &chan.source);
         }
         chan.source = 0;
+        chan.gainSource = 0;
         chan.state = 0;
     }
     for (gxtkSample* sample : loaded) {
@@ -278,7 +281,14 @@ int gxtkAudio::ChannelState(int channel) {
 
 int gxtkAudio::SetVolume(int channel, float volume) {
     if (!validChannel(channel)) return 0;
-    alSourcef(channels[channel].AL_Source(), AL_GAIN, volume);
+    gxtkChannel& chan = channels[channel];
+    unsigned int source = chan.AL_Source();
+    // The music's volume is set every update; the same gain again would only
+    // make the mixer take in the source's settings anew.
+    if (source == chan.gainSource && volume == chan.gain) return 0;
+    alSourcef(source, AL_GAIN, volume);
+    chan.gainSource = source;
+    chan.gain = volume;
     return 0;
 }
 

@@ -21,6 +21,9 @@ struct gxtkChannel {
     gxtkSample* sample = nullptr;
     int flags = 0;
     int state = 0;
+    // The gain last given to OpenAL, and the source it was given to.
+    unsigned int gainSource = 0;
+    float gain = 1.0f;
     unsigned int AL_Source();
 };
 
