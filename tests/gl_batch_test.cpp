@@ -186,6 +186,33 @@ TEST_F(Batch, ScissorCountsRowsFromTheTop) {
     EXPECT_EQ(Pixel(W - 1, H - 1), 0xFF00FF00u);
 }
 
+// A frame's OpenGL state is set at its first drawing: the blend and scissor
+// chosen before it apply, and none of the last frame's carry over.
+TEST_F(Batch, BlendAndScissorChosenBeforeTheFirstDrawingApply) {
+    const unsigned blue = 0xFF0000FFu;
+    gfx->SetColor(0, 0, 255);
+    gfx->DrawRect(0, 0, W, H);
+    gfx->SetScissor(0, 0, 10, 10);
+    gfx->EndRender();
+
+    gfx->BeginRender();
+    gfx->SetBlend(1);
+    gfx->SetScissor(20, 20, 10, 10);
+    gfx->SetColor(255, 0, 0);
+    gfx->SetAlpha(0.5f);
+    gfx->DrawRect(0, 0, W, H);
+    gfx->EndRender();
+    EXPECT_EQ(Pixel(25, 25), 0xFF7F00FFu) << "additive, inside the new scissor";
+    EXPECT_EQ(Pixel(5, 5), blue) << "inside the last frame's scissor only";
+
+    gfx->BeginRender();
+    gfx->SetColor(255, 0, 0);
+    gfx->SetAlpha(0.5f);
+    gfx->DrawRect(0, 0, W, H);
+    gfx->EndRender();
+    EXPECT_EQ(Pixel(100, 100), 0xFF7F0080u) << "the usual blend, over the whole window";
+}
+
 TEST_F(Batch, ClsDropsWhatIsBatched) {
     gfx->SetScissor(0, 0, 10, 10);
     gfx->SetColor(255, 0, 0);

@@ -31,6 +31,18 @@ int gxtkGraphics::Height() { return height; }
 
 int gxtkGraphics::BeginRender() {
     bbCurrentWindowSize(&width, &height);
+    // OpenGL's state for the frame is set at its first drawing, so that a
+    // frame the shell keeps (nothing changed) costs the driver nothing.
+    frameReady = false;
+    blendMode = 0;
+    scissored = false;
+    primCount = 0;
+    return 1;
+}
+
+void gxtkGraphics::ReadyFrame() {
+    if (frameReady) return;
+    frameReady = true;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -46,11 +58,25 @@ int gxtkGraphics::BeginRender() {
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &vertices[0].color);
 
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    blendMode = 0;
+    ApplyBlend();
+    ApplyScissor();
     glDisable(GL_TEXTURE_2D);
-    primCount = 0;
-    return 1;
+}
+
+void gxtkGraphics::ApplyBlend() {
+    if (blendMode == 1)
+        glBlendFunc(GL_ONE, GL_ONE);
+    else
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void gxtkGraphics::ApplyScissor() {
+    if (scissored) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 void gxtkGraphics::EndRender() {
@@ -77,6 +103,7 @@ gxtkGraphics::Vertex* gxtkGraphics::Reserve(int kind, int count, gxtkSurface* su
 
 void gxtkGraphics::Flush() {
     if (primCount == 0) return;
+    ReadyFrame();
     if (primSurf) {
         glEnable(GL_TEXTURE_2D);
         primSurf->Bind();
@@ -140,6 +167,7 @@ void gxtkGraphics::Put(Vertex* out, float x, float y, float u, float v) const {
 int gxtkGraphics::Cls(float r, float g, float b) {
     // Whatever is batched is dropped, not drawn.
     primCount = 0;
+    ReadyFrame();
     glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     return 0;
@@ -162,24 +190,21 @@ int gxtkGraphics::SetColor(float r, float g, float b) {
 int gxtkGraphics::SetBlend(int blend) {
     if (primCount > 0) Flush();
     blendMode = blend;
-    if (blend == 1)
-        glBlendFunc(GL_ONE, GL_ONE);
-    else
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (frameReady) ApplyBlend();
     return 0;
 }
 
 int gxtkGraphics::SetScissor(int x, int y, int w, int h) {
     if (primCount > 0) Flush();
-    if (x == 0 && y == 0 && w == Width() && h == Height()) {
-        glDisable(GL_SCISSOR_TEST);
-    } else {
-        // OpenGL counts window rows from the bottom.
-        if (w < 0) w = 0;
-        if (h < 0) h = 0;
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x, Height() - y - h, w, h);
-    }
+    scissored = !(x == 0 && y == 0 && w == Width() && h == Height());
+    if (w < 0) w = 0;
+    if (h < 0) h = 0;
+    // OpenGL counts window rows from the bottom.
+    scissorBox[0] = x;
+    scissorBox[1] = Height() - y - h;
+    scissorBox[2] = w;
+    scissorBox[3] = h;
+    if (frameReady) ApplyScissor();
     return 0;
 }
 
@@ -351,6 +376,7 @@ void gxtkGraphics::DropWindowCopy() {
 int gxtkGraphics::RestoreWindow() {
     if (_glfwGraphicsSeq == 0 || copySeq != _glfwGraphicsSeq || copyWidth != width || copyHeight != height) return 0;
     if (primCount > 0) Flush();
+    ReadyFrame();
     // Texel for pixel: every pixel centre falls on the middle of its own texel,
     // which is drawn unblended at full white, so unchanged; drawn the way an
     // opaque image is, it needs no other shading of the renderer's.

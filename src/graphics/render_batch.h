@@ -64,6 +64,9 @@ private:
 
     Vertex* Reserve(int kind, int count, gxtkSurface* surface);
     void Flush();
+    void ReadyFrame();
+    void ApplyBlend();
+    void ApplyScissor();
     void UpdateColor();
     void Put(Vertex* out, float x, float y, float u, float v) const;
 
@@ -81,6 +84,11 @@ private:
     gxtkSurface* primSurf = nullptr;
     bool primReplaces = false;
     int blendMode = 0;
+    // Whether this frame's OpenGL state is set, and the scissor it sets
+    // (window rows counted from the bottom).
+    bool frameReady = false;
+    bool scissored = false;
+    int scissorBox[4] = {0, 0, 0, 0};
     int _flushes = 0;
     int _drawCalls = 0;
     // The window copy: its texture, the window it was made for and its size.
