@@ -3,12 +3,18 @@
 // fill with plain OpenGL, nothing else. The game's CPU time per frame divided
 // by this program's is the overhead of everything that is not filling pixels.
 //
-//   floor-program [--plain N] [--textured N] [--seconds S] [--fullscreen]
+//   floor-program [--plain N] [--textured N] [--sprites Q] [--seconds S] [--fullscreen]
 //
 // N counts whole-window fills and may be fractional; the defaults are the
-// menu's frame (1.2 plain, 1.5 textured). Prints the frames drawn and the rate.
+// menu's frame (1.2 plain, 1.5 textured). With --sprites, the textured fill
+// past its first window (the backdrop) is drawn as Q equal squares at
+// fractional places, each texel 0.625 of a pixel, as a play frame's tiles are:
+// the software renderer pays for every small quad's set-up and ragged edges,
+// so this floor holds the cost of the picture's own quad count. Prints the
+// frames drawn and the rate.
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,10 +47,41 @@ void Fill(float amount, int w, int h, bool textured) {
     glEnd();
 }
 
+// The textured fill past the first window as `count` equal squares spread
+// over the window by a fixed pseudo-random walk, the same every frame.
+void FillSprites(float amount, int count, int w, int h) {
+    Fill(amount < 1 ? amount : 1, w, h, true);
+    float rest = amount - 1;
+    if (rest <= 0 || count <= 0) return;
+    float side = std::sqrt(rest * (float)w * (float)h / (float)count);
+    float reach = 1.6f * side / 1024.0f;
+    unsigned seed = 12345;
+    auto next = [&seed](float range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (float)(seed >> 8) / 16777216.0f * range;
+    };
+    glBegin(GL_QUADS);
+    for (int i = 0; i < count; ++i) {
+        float x = next((float)w - side), y = next((float)h - side);
+        float u = next(1 - reach), v = next(1 - reach);
+        glColor4f(0.6f, 0.6f, 0.6f, 0.75f);
+        glTexCoord2f(u, v);
+        glVertex2f(x, y);
+        glTexCoord2f(u + reach, v);
+        glVertex2f(x + side, y);
+        glTexCoord2f(u + reach, v + reach);
+        glVertex2f(x + side, y + side);
+        glTexCoord2f(u, v + reach);
+        glVertex2f(x, y + side);
+    }
+    glEnd();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     float plain = 1.2f, textured = 1.5f, seconds = 10;
+    int sprites = 0;
     bool fullscreen = false;
     for (int i = 1; i < argc; ++i) {
         bool more = i + 1 < argc;
@@ -52,12 +89,15 @@ int main(int argc, char** argv) {
             plain = (float)std::atof(argv[++i]);
         } else if (!std::strcmp(argv[i], "--textured") && more) {
             textured = (float)std::atof(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--sprites") && more) {
+            sprites = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--seconds") && more) {
             seconds = (float)std::atof(argv[++i]);
         } else if (!std::strcmp(argv[i], "--fullscreen")) {
             fullscreen = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--plain N] [--textured N] [--seconds S] [--fullscreen]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--plain N] [--textured N] [--sprites Q] [--seconds S] [--fullscreen]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -105,7 +145,11 @@ int main(int argc, char** argv) {
         glLoadIdentity();
         glOrtho(0, w, h, 0, -1, 1);
         Fill(plain, w, h, false);
-        Fill(textured, w, h, true);
+        if (sprites > 0) {
+            FillSprites(textured, sprites, w, h);
+        } else {
+            Fill(textured, w, h, true);
+        }
         glfwSwapBuffers(window);
         ++frames;
         next += period;

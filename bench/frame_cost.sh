@@ -3,10 +3,12 @@
 # game side by side on one virtual X screen (Xvfb 1280x720, Mesa llvmpipe) and
 # prints, for each scene:
 #   - CPU as % of one core, by thread (main, llvmpipe, audio, other), counted
-#     in CPU-seconds of the process's threads, so other work on the machine
-#     does not inflate it, frames shown per second, and the ratio to the
-#     floor program drawing the same amount of fill every frame (per second,
-#     and per frame shown);
+#     in the scheduler's run time of the process's threads, so other work on
+#     the machine does not inflate it, frames shown per second, and the ratio
+#     to the floor program drawing the same amount of fill every frame (per
+#     second, and per frame shown); the ball's flight also beside the floor
+#     drawing that fill as the flight's own number of quads (the frame probe
+#     counts them), since llvmpipe charges for every small quad;
 #   - private dirty memory and RSS (from /proc/PID/smaps_rollup);
 #   - the longest pause of the frame loop while a course starts, over 5 starts
 #     (from the frame probe, bench/frame_probe.c, preloaded into the game);
@@ -57,43 +59,38 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
-hz=$(getconf CLK_TCK)
 
-# CPU ticks of every thread of $1, one line per group: main llvmpipe audio other.
-ticks() {
-  local p=$1
-  for stat in /proc/"$p"/task/*/stat; do
-    local tid=${stat%/stat}
-    tid=${tid##*/}
-    local line
-    line=$(cat "$stat" 2>/dev/null) || continue
-    local comm=${line#*(}
-    comm=${comm%)*}
-    local rest=${line##*) }
-    # Fields after the name: 12 utime, 13 stime (counting state as 1).
-    set -- $rest
-    local t=$(( ${12} + ${13} ))
+# CPU time in nanoseconds of every thread of $1 (the scheduler's own count,
+# exact, where the clock-tick counts of /proc/PID/stat only sample), one line
+# per group: main llvmpipe audio other.
+cpu_ns() {
+  local p=$1 name
+  name=$(cat /proc/"$p"/comm)
+  for task in /proc/"$p"/task/*; do
+    local tid=${task##*/} comm ns
+    comm=$(cat "$task/comm" 2>/dev/null) || continue
+    ns=$(cut -d ' ' -f 1 "$task/schedstat" 2>/dev/null) || continue
     local group=other
     if [ "$tid" = "$p" ]; then group=main
     elif [[ $comm == llvmpipe* ]]; then group=llvmpipe
     # OpenAL's mixer threads carry the program's own name.
-    elif [ "$comm" = "$(cat /proc/"$p"/comm)" ]; then group=audio
+    elif [ "$comm" = "$name" ]; then group=audio
     fi
-    echo "$group $t"
-  done | awk '{s[$1]+=$2} END {printf "%d %d %d %d\n", s["main"]+0, s["llvmpipe"]+0, s["audio"]+0, s["other"]+0}'
+    echo "$group $ns"
+  done | awk '{s[$1]+=$2} END {printf "%.0f %.0f %.0f %.0f\n", s["main"]+0, s["llvmpipe"]+0, s["audio"]+0, s["other"]+0}'
 }
 
 # Measures $2 seconds of process $1: "% main llvmpipe audio other total start end".
 cpu_over() {
   local before after
-  before=$(ticks "$1")
+  before=$(cpu_ns "$1")
   local t0; t0=$(date +%s.%N)
   sleep "$2"
-  after=$(ticks "$1")
+  after=$(cpu_ns "$1")
   local t1; t1=$(date +%s.%N)
-  echo "$before $after $t0 $t1" | awk -v hz="$hz" '{
+  echo "$before $after $t0 $t1" | awk '{
     wall = $10 - $9;
-    for (i = 1; i <= 4; ++i) { d[i] = ($(i + 4) - $i) / hz / wall * 100; total += d[i] }
+    for (i = 1; i <= 4; ++i) { d[i] = ($(i + 4) - $i) / 1e9 / wall * 100; total += d[i] }
     printf "%.1f %.1f %.1f %.1f %.1f %s %s\n", d[1], d[2], d[3], d[4], total, $9, $10 }'
 }
 
@@ -127,8 +124,8 @@ press() {
   sleep 0.25
 }
 
-floor_cpu() {  # plain, textured, seconds, [--fullscreen]: "cpu-line|fps"
-  "$floor" --plain "$1" --textured "$2" --seconds "$(( $3 + 2 ))" ${4:-} >"$work/floor.out" &
+floor_cpu() {  # plain, textured, seconds, [more options]: "cpu-line|fps"
+  "$floor" --plain "$1" --textured "$2" --seconds "$(( $3 + 2 ))" "${@:4}" >"$work/floor.out" &
   local fp=$!
   sleep 1
   local c; c=$(cpu_over "$fp" "$3")
@@ -184,6 +181,13 @@ start_passes() {
     $1 == "P" { if (at && n < 3) printf "%s%.0f/%.0f", n ? " " : "", ($2 - last) * 1000, ($3 - lastCpu) * 1000
                 if (at) n++; last = $2; lastCpu = $3 }
     END { if (!at) printf "(no start found)" }' "$work/frames.log"
+}
+
+# The quads of each frame shown in the window of a cpu_over line, one a line
+# (the triangles the frame probe counted, halved).
+frame_quads() {
+  echo "$1" | awk '{print $6, $7}' | (read -r from to; awk -v from="$from" -v to="$to" \
+    '$1 == "S" && $2 >= from && $2 <= to { print int($3 / 2) }' "$work/frames.log")
 }
 
 # Frames shown per second from time $1 to $2.
@@ -295,6 +299,7 @@ measure_game() {
   gaps=""
   flight=(0 0 0 0 0)
   flight_fps=""
+  : >"$work/flight_quads"
   for n in 1 2 3 4 5; do
     start_game
     enter_course
@@ -307,10 +312,18 @@ measure_game() {
     c=$(cpu_over "$pid" 1.5)
     flight=($(echo "${flight[*]} $c" | awk '{for (i = 1; i <= 5; ++i) printf "%s ", $i + $(i + 5)}'))
     flight_fps="$flight_fps $(shown_rate "$c")"
+    frame_quads "$c" >>"$work/flight_quads"
     quit_game
   done
-  report_cpu "play, ball flying (5 x 1.5 s)" "$(echo "${flight[*]}" | awk '{for (i = 1; i <= 5; ++i) printf "%.1f ", $i / 5; print "0 0"}')" \
-    "$(echo "$flight_fps" | awk '{ for (i = 1; i <= NF; ++i) s += $i; printf "%.1f", s / NF }')" "$fpl"
+  local flying shown quads
+  flying=$(echo "${flight[*]}" | awk '{for (i = 1; i <= 5; ++i) printf "%.1f ", $i / 5; print "0 0"}')
+  shown=$(echo "$flight_fps" | awk '{ for (i = 1; i <= NF; ++i) s += $i; printf "%.1f", s / NF }')
+  report_cpu "play, ball flying (5 x 1.5 s)" "$flying" "$shown" "$fpl"
+  # The same fill drawn as the flight's own number of quads (the median
+  # frame's): what llvmpipe charges for the picture's quads, with nothing else.
+  quads=$(sort -n "$work/flight_quads" | awk '{ q[NR] = $1 } END { print NR ? q[int((NR + 1) / 2)] : 0 }')
+  local sprites; sprites=$(floor_cpu 0.05 4.2 "$secs" --sprites "$quads")
+  report_cpu "  beside $quads quads a frame" "$flying" "$shown" "${sprites%%|*} ${sprites##*|}"
   echo "  longest frame-loop pause after choosing a course, 5 starts (ms):$gaps"
 
   # Full screen: F11 on the menu, then play while the meter runs and while

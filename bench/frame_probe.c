@@ -1,6 +1,7 @@
 /* A preload library for the frame-cost script: logs the wall-clock time of
  * every pass of a GLFW program's event loop ("P", followed by the loop
- * thread's CPU time), of every buffer swap ("S")
+ * thread's CPU time), of every buffer swap ("S", followed by the triangles
+ * drawn since the last one)
  * and of every file opened through stdio ("F", followed by the file's path)
  * to the file named by FRAME_PROBE_LOG, one line each, so the script can find
  * the longest pause of the loop, count the frames shown and tell which pass
@@ -35,8 +36,6 @@ static void mark_path(char what, const char* path) {
     fprintf(log, "%c %ld.%09ld%s%s\n", what, (long)now.tv_sec, now.tv_nsec, path ? " " : "", path ? path : "");
 }
 
-static void mark(char what) { mark_path(what, NULL); }
-
 void glfwPollEvents(void) {
     static void (*next)(void);
     if (!next) *(void**)&next = dlsym(RTLD_NEXT, "glfwPollEvents");
@@ -50,11 +49,42 @@ void glfwPollEvents(void) {
     next();
 }
 
+static long triangles;
+
 void glfwSwapBuffers(GLFWwindow* window) {
     static void (*next)(GLFWwindow*);
+    char text[32];
     if (!next) *(void**)&next = dlsym(RTLD_NEXT, "glfwSwapBuffers");
-    mark('S');
+    snprintf(text, sizeof text, "%ld", triangles);
+    triangles = 0;
+    mark_path('S', text);
     next(window);
+}
+
+/* OpenGL's numbers for the primitives a 2D renderer draws with. */
+enum { TRIANGLES = 4, TRIANGLE_FAN = 6, QUADS = 7 };
+
+static void count_triangles(unsigned mode, int vertices) {
+    if (mode == TRIANGLES)
+        triangles += vertices / 3;
+    else if (mode == TRIANGLE_FAN && vertices > 2)
+        triangles += vertices - 2;
+    else if (mode == QUADS)
+        triangles += vertices / 4 * 2;
+}
+
+void glDrawElements(unsigned mode, int count, unsigned type, const void* indices) {
+    static void (*next)(unsigned, int, unsigned, const void*);
+    if (!next) *(void**)&next = dlsym(RTLD_NEXT, "glDrawElements");
+    count_triangles(mode, count);
+    next(mode, count, type, indices);
+}
+
+void glDrawArrays(unsigned mode, int first, int count) {
+    static void (*next)(unsigned, int, int);
+    if (!next) *(void**)&next = dlsym(RTLD_NEXT, "glDrawArrays");
+    count_triangles(mode, count);
+    next(mode, first, count);
 }
 
 /* The log itself is opened through the real fopen, before any mark. */
