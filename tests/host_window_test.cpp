@@ -133,20 +133,22 @@ void StartSecondApp(int argc, const char** argv) {
 // OpenAL Soft's silent device, so the driver has no missing-device line to print.
 void UseSilentSoundDevice() { setenv("ALSOFT_DRIVERS", "null", 1); }
 
-TEST(HostWindowDeathTest, CloseButtonEndsTheGameWithExitCodeZero) {
+// Runs the host with an app that checks what it must and then closes the
+// window: a failed check ends the child with its error line instead.
+void ExpectTheAppToCloseCleanly(void (*start)(int, const char**), const char* name) {
     UseSilentSoundDevice();
-    std::string path = CapturePath("close");
-    EXPECT_EXIT((RedirectStdout(path), BBTarvikGame::Main(0, nullptr, StartClosingApp), std::exit(7)),
+    std::string path = CapturePath(name);
+    EXPECT_EXIT((RedirectStdout(path), BBTarvikGame::Main(0, nullptr, start), std::exit(7)),
                 ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadCapture(path), "");
 }
 
+TEST(HostWindowDeathTest, CloseButtonEndsTheGameWithExitCodeZero) {
+    ExpectTheAppToCloseCleanly(StartClosingApp, "close");
+}
+
 TEST(HostWindowDeathTest, FocusAndSizeFollowTheWindowsEvents) {
-    UseSilentSoundDevice();
-    std::string path = CapturePath("refocus");
-    EXPECT_EXIT((RedirectStdout(path), BBTarvikGame::Main(0, nullptr, StartRefocusingApp), std::exit(7)),
-                ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(ReadCapture(path), "");
+    ExpectTheAppToCloseCleanly(StartRefocusingApp, "refocus");
 }
 
 TEST(HostWindowDeathTest, RuntimeErrorPrintsItsLineAndExitsWithMinusOne) {
