@@ -8,10 +8,10 @@
 // N counts whole-window fills and may be fractional; the defaults are the
 // menu's frame (1.2 plain, 1.5 textured). With --sprites, the textured fill
 // past its first window (the backdrop) is drawn as Q equal squares at
-// fractional places, each texel 0.625 of a pixel, as a play frame's tiles are:
-// the software renderer pays for every small quad's set-up and ragged edges,
-// so this floor holds the cost of the picture's own quad count. Prints the
-// frames drawn and the rate.
+// fractional places, each texel about two pixels wide, as a play frame's
+// terrain tiles are in the 640 x 480 window: the software renderer pays for
+// every small quad's set-up and ragged edges, so this floor holds the cost of
+// the picture's own quad count. Prints the frames drawn and the rate.
 #include <GLFW/glfw3.h>
 
 #include <cmath>
@@ -54,7 +54,7 @@ void FillSprites(float amount, int count, int w, int h) {
     float rest = amount - 1;
     if (rest <= 0 || count <= 0) return;
     float side = std::sqrt(rest * (float)w * (float)h / (float)count);
-    float reach = 1.6f * side / 1024.0f;
+    float reach = side / 2.1f / 1024.0f;
     unsigned seed = 12345;
     auto next = [&seed](float range) {
         seed = seed * 1664525u + 1013904223u;

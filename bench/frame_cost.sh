@@ -7,8 +7,8 @@
 #     the machine does not inflate it, frames shown per second, and the ratio
 #     to the floor program drawing the same amount of fill every frame (per
 #     second, and per frame shown); the ball's flight also beside the floor
-#     drawing that fill as the flight's own number of quads (the frame probe
-#     counts them), since llvmpipe charges for every small quad;
+#     drawing the flight's own fill as its own number of quads (the frame
+#     probe measures both), since llvmpipe charges for every small quad;
 #   - private dirty memory and RSS (from /proc/PID/smaps_rollup);
 #   - the longest pause of the frame loop while a course starts, over 5 starts
 #     (from the frame probe, bench/frame_probe.c, preloaded into the game);
@@ -183,11 +183,17 @@ start_passes() {
     END { if (!at) printf "(no start found)" }' "$work/frames.log"
 }
 
-# The quads of each frame shown in the window of a cpu_over line, one a line
-# (the triangles the frame probe counted, halved).
-frame_quads() {
+# The quads and the fill (in windows) of each frame shown in the window of a
+# cpu_over line, one frame a line (the triangles the frame probe counted,
+# halved, and the boxes of its quads clipped to the window).
+frame_shapes() {
   echo "$1" | awk '{print $6, $7}' | (read -r from to; awk -v from="$from" -v to="$to" \
-    '$1 == "S" && $2 >= from && $2 <= to { print int($3 / 2) }' "$work/frames.log")
+    '$1 == "S" && $2 >= from && $2 <= to { print int($3 / 2), $4 }' "$work/frames.log")
+}
+
+# The median of column $1 of file $2.
+median() {
+  sort -n -k "$1,$1" "$2" | awk -v c="$1" '{ v[NR] = $c } END { print NR ? v[int((NR + 1) / 2)] : 0 }'
 }
 
 # Frames shown per second from time $1 to $2.
@@ -299,7 +305,7 @@ measure_game() {
   gaps=""
   flight=(0 0 0 0 0)
   flight_fps=""
-  : >"$work/flight_quads"
+  : >"$work/flight_shapes"
   for n in 1 2 3 4 5; do
     start_game
     enter_course
@@ -312,18 +318,23 @@ measure_game() {
     c=$(cpu_over "$pid" 1.5)
     flight=($(echo "${flight[*]} $c" | awk '{for (i = 1; i <= 5; ++i) printf "%s ", $i + $(i + 5)}'))
     flight_fps="$flight_fps $(shown_rate "$c")"
-    frame_quads "$c" >>"$work/flight_quads"
+    frame_shapes "$c" >>"$work/flight_shapes"
     quit_game
   done
-  local flying shown quads
+  local flying shown
   flying=$(echo "${flight[*]}" | awk '{for (i = 1; i <= 5; ++i) printf "%.1f ", $i / 5; print "0 0"}')
   shown=$(echo "$flight_fps" | awk '{ for (i = 1; i <= NF; ++i) s += $i; printf "%.1f", s / NF }')
   report_cpu "play, ball flying (5 x 1.5 s)" "$flying" "$shown" "$fpl"
-  # The same fill drawn as the flight's own number of quads (the median
-  # frame's): what llvmpipe charges for the picture's quads, with nothing else.
-  quads=$(sort -n "$work/flight_quads" | awk '{ q[NR] = $1 } END { print NR ? q[int((NR + 1) / 2)] : 0 }')
-  local sprites; sprites=$(floor_cpu 0.05 4.2 "$secs" --sprites "$quads")
-  report_cpu "  beside $quads quads a frame" "$flying" "$shown" "${sprites%%|*} ${sprites##*|}"
+  # The flight's own fill (the median frame's), in a few large quads and
+  # in its own number of quads: what llvmpipe charges for that picture, with
+  # nothing else.
+  local quads fill large sprites
+  quads=$(median 1 "$work/flight_shapes")
+  fill=$(median 2 "$work/flight_shapes")
+  large=$(floor_cpu 0 "$fill" "$secs")
+  sprites=$(floor_cpu 0 "$fill" "$secs" --sprites "$quads")
+  report_cpu "  beside its $fill windows" "$flying" "$shown" "${large%%|*} ${large##*|}"
+  report_cpu "  ... in its $quads quads" "$flying" "$shown" "${sprites%%|*} ${sprites##*|}"
   echo "  longest frame-loop pause after choosing a course, 5 starts (ms):$gaps"
 
   # Full screen: F11 on the menu, then play while the meter runs and while

@@ -1,7 +1,8 @@
 /* A preload library for the frame-cost script: logs the wall-clock time of
  * every pass of a GLFW program's event loop ("P", followed by the loop
  * thread's CPU time), of every buffer swap ("S", followed by the triangles
- * drawn since the last one)
+ * drawn since the last one and the fill of its indexed quads, in windows:
+ * each quad's box clipped to the viewport, so a rotated quad counts its box)
  * and of every file opened through stdio ("F", followed by the file's path)
  * to the file named by FRAME_PROBE_LOG, one line each, so the script can find
  * the longest pause of the loop, count the frames shown and tell which pass
@@ -50,15 +51,57 @@ void glfwPollEvents(void) {
 }
 
 static long triangles;
+static double fill;
+static int viewport_w = 1, viewport_h = 1;
+static const char* vertex_array;
+static int vertex_stride;
 
 void glfwSwapBuffers(GLFWwindow* window) {
     static void (*next)(GLFWwindow*);
-    char text[32];
+    char text[64];
     if (!next) *(void**)&next = dlsym(RTLD_NEXT, "glfwSwapBuffers");
-    snprintf(text, sizeof text, "%ld", triangles);
+    snprintf(text, sizeof text, "%ld %.3f", triangles, fill / ((double)viewport_w * viewport_h));
     triangles = 0;
+    fill = 0;
     mark_path('S', text);
     next(window);
+}
+
+void glViewport(int x, int y, int w, int h) {
+    static void (*next)(int, int, int, int);
+    if (!next) *(void**)&next = dlsym(RTLD_NEXT, "glViewport");
+    viewport_w = w > 0 ? w : 1;
+    viewport_h = h > 0 ? h : 1;
+    next(x, y, w, h);
+}
+
+/* Only two floats a vertex are followed: how a 2D renderer gives positions. */
+void glVertexPointer(int size, unsigned type, int stride, const void* pointer) {
+    static void (*next)(int, unsigned, int, const void*);
+    if (!next) *(void**)&next = dlsym(RTLD_NEXT, "glVertexPointer");
+    int two_floats = size == 2 && type == 0x1406 /* GL_FLOAT */;
+    vertex_array = two_floats ? (const char*)pointer : NULL;
+    vertex_stride = stride ? stride : 2 * (int)sizeof(float);
+    next(size, type, stride, pointer);
+}
+
+static double clip(double v, double limit) { return v < 0 ? 0 : v > limit ? limit : v; }
+
+/* Quads as two triangles (first, +1, +2, first, +2, +3): their boxes' areas. */
+static void add_quad_fill(int count, const unsigned short* indices) {
+    if (!vertex_array) return;
+    for (int q = 0; q + 6 <= count; q += 6) {
+        const unsigned short corner[4] = {indices[q], indices[q + 1], indices[q + 2], indices[q + 5]};
+        double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+        for (int k = 0; k < 4; ++k) {
+            const float* v = (const float*)(vertex_array + (size_t)corner[k] * vertex_stride);
+            if (v[0] < x0) x0 = v[0];
+            if (v[0] > x1) x1 = v[0];
+            if (v[1] < y0) y0 = v[1];
+            if (v[1] > y1) y1 = v[1];
+        }
+        fill += (clip(x1, viewport_w) - clip(x0, viewport_w)) * (clip(y1, viewport_h) - clip(y0, viewport_h));
+    }
 }
 
 /* OpenGL's numbers for the primitives a 2D renderer draws with. */
@@ -77,6 +120,7 @@ void glDrawElements(unsigned mode, int count, unsigned type, const void* indices
     static void (*next)(unsigned, int, unsigned, const void*);
     if (!next) *(void**)&next = dlsym(RTLD_NEXT, "glDrawElements");
     count_triangles(mode, count);
+    if (mode == TRIANGLES && type == 0x1403 /* GL_UNSIGNED_SHORT */) add_quad_fill(count, indices);
     next(mode, count, type, indices);
 }
 
