@@ -3,7 +3,7 @@
 // fill with plain OpenGL, nothing else. The game's CPU time per frame divided
 // by this program's is the overhead of everything that is not filling pixels.
 //
-//   floor-program [--plain N] [--textured N] [--sprites Q] [--seconds S] [--fullscreen]
+//   floor-program [--plain N] [--textured N] [--sprites Q] [--idle] [--seconds S] [--fullscreen]
 //
 // N counts whole-window fills and may be fractional; the defaults are the
 // menu's frame (1.2 plain, 1.5 textured). With --sprites, the textured fill
@@ -11,7 +11,12 @@
 // fractional places, each texel about two pixels wide, as a play frame's
 // terrain tiles are in the 640 x 480 window: the software renderer pays for
 // every small quad's set-up and ragged edges, so this floor holds the cost of
-// the picture's own quad count. Prints the frames drawn and the rate.
+// the picture's own quad count. With --idle it draws and swaps nothing: it
+// only wakes 60 times a second to take window events while OpenAL's default
+// device loops a tone, as the game at rest does with its tune. Prints the
+// frames drawn and the rate.
+#include <AL/al.h>
+#include <AL/alc.h>
 #include <GLFW/glfw3.h>
 
 #include <cmath>
@@ -77,12 +82,52 @@ void FillSprites(float amount, int count, int w, int h) {
     glEnd();
 }
 
+// Sleeps until GLFW's clock reads `when`; false when that has passed already.
+bool WaitUntil(double when) {
+    double delay = when - glfwGetTime();
+    if (delay <= 0) return false;
+    std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+    return true;
+}
+
+// A second of a stereo tone, looped on OpenAL's default device.
+struct Tone {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    ALuint buffer = 0, source = 0;
+
+    void Start() {
+        device = alcOpenDevice(nullptr);
+        context = device ? alcCreateContext(device, nullptr) : nullptr;
+        if (!context || !alcMakeContextCurrent(context)) return;
+        std::vector<short> pcm(44100 * 2);
+        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = (short)((int)(i * 37 % 2000) - 1000);
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, AL_FORMAT_STEREO16, pcm.data(), (ALsizei)(pcm.size() * sizeof(short)), 44100);
+        alGenSources(1, &source);
+        alSourcei(source, AL_BUFFER, (ALint)buffer);
+        alSourcei(source, AL_LOOPING, AL_TRUE);
+        alSourcePlay(source);
+    }
+
+    void Stop() {
+        if (context) {
+            alSourceStop(source);
+            alDeleteSources(1, &source);
+            alDeleteBuffers(1, &buffer);
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context);
+        }
+        if (device) alcCloseDevice(device);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     float plain = 1.2f, textured = 1.5f, seconds = 10;
     int sprites = 0;
-    bool fullscreen = false;
+    bool idle = false, fullscreen = false;
     for (int i = 1; i < argc; ++i) {
         bool more = i + 1 < argc;
         if (!std::strcmp(argv[i], "--plain") && more) {
@@ -93,10 +138,13 @@ int main(int argc, char** argv) {
             sprites = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--seconds") && more) {
             seconds = (float)std::atof(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--idle")) {
+            idle = true;
         } else if (!std::strcmp(argv[i], "--fullscreen")) {
             fullscreen = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--plain N] [--textured N] [--sprites Q] [--seconds S] [--fullscreen]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--plain N] [--textured N] [--sprites Q] [--idle] [--seconds S] [--fullscreen]\n",
                          argv[0]);
             return 2;
         }
@@ -138,7 +186,15 @@ int main(int argc, char** argv) {
     const double period = 1.0 / 60;
     double start = glfwGetTime(), next = start;
     long frames = 0;
+    Tone tone;
+    if (idle) tone.Start();
     while (glfwGetTime() - start < seconds && !glfwWindowShouldClose(window)) {
+        next += period;
+        if (idle) {
+            if (!WaitUntil(next)) next = glfwGetTime();
+            glfwPollEvents();
+            continue;
+        }
         glfwGetFramebufferSize(window, &w, &h);
         glViewport(0, 0, w, h);
         glMatrixMode(GL_PROJECTION);
@@ -152,14 +208,10 @@ int main(int argc, char** argv) {
         }
         glfwSwapBuffers(window);
         ++frames;
-        next += period;
-        double delay = next - glfwGetTime();
-        if (delay > 0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-        else
-            next = glfwGetTime();
+        if (!WaitUntil(next)) next = glfwGetTime();
         glfwPollEvents();
     }
+    tone.Stop();
     double elapsed = glfwGetTime() - start;
     std::printf("frames %ld fps %.1f\n", frames, elapsed > 0 ? (double)frames / elapsed : 0.0);
     glfwTerminate();

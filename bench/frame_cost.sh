@@ -8,7 +8,9 @@
 #     to the floor program drawing the same amount of fill every frame (per
 #     second, and per frame shown); the ball's flight also beside the floor
 #     drawing the flight's own fill as its own number of quads (the frame
-#     probe measures both), since llvmpipe charges for every small quad;
+#     probe measures both), since llvmpipe charges for every small quad; the
+#     menu at rest also beside the floor program drawing nothing, only
+#     waking 60 times a second with a tune playing;
 #   - private dirty memory and RSS (from /proc/PID/smaps_rollup);
 #   - the longest pause of the frame loop while a course starts, over 5 starts
 #     (from the frame probe, bench/frame_probe.c, preloaded into the game);
@@ -125,7 +127,7 @@ press() {
 }
 
 floor_cpu() {  # plain, textured, seconds, [more options]: "cpu-line|fps"
-  "$floor" --plain "$1" --textured "$2" --seconds "$(( $3 + 2 ))" "${@:4}" >"$work/floor.out" &
+  ALSOFT_DRIVERS=null "$floor" --plain "$1" --textured "$2" --seconds "$(( $3 + 2 ))" "${@:4}" >"$work/floor.out" &
   local fp=$!
   sleep 1
   local c; c=$(cpu_over "$fp" "$3")
@@ -264,11 +266,14 @@ fi
 # (the backdrop one of those windows).
 echo "Frame cost, $(date -u +%FT%TZ), $secs s per scene, $(nproc) cores"
 echo "Floor program (plain GL, same window, the same fill drawn every frame):"
+floor_idle=$(floor_cpu 0 0 "$secs" --idle)
 floor_menu=$(floor_cpu 1.2 1.5 "$secs")
 floor_play=$(floor_cpu 0.05 4.2 "$secs")
 # A floor_cpu result as the floor argument of report_cpu.
 fm="${floor_menu%%|*} ${floor_menu##*|}"
 fpl="${floor_play%%|*} ${floor_play##*|}"
+fid="${floor_idle%%|*} ${floor_idle##*|}"
+report_cpu "idle (a tune, no drawing)" "${floor_idle%%|*}" "${floor_idle##*|}" "$fid"
 report_cpu "menu fill (1.2 + 1.5 textured)" "${floor_menu%%|*}" "${floor_menu##*|}" "$fm"
 report_cpu "play fill (0.05 + 4.2 textured)" "${floor_play%%|*}" "${floor_play##*|}" "$fpl"
 
@@ -289,6 +294,7 @@ measure_game() {
   start_game
   c=$(cpu_over "$pid" "$secs")
   report_cpu "menu at rest" "$c" "$(shown_rate "$c")" "$fm"
+  report_cpu "  beside the idle floor" "$c" "$(shown_rate "$c")" "$fid"
   echo "  memory at menu: $(memory "$pid")"
   enter_course
   close_help_card
