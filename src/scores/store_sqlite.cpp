@@ -17,6 +17,11 @@ const std::string kMigrations[] = {
 };
 const int kSchemaVersion = sizeof kMigrations / sizeof kMigrations[0];
 
+// How long a server waits for another's lock on the file, and how often it
+// tries again where SQLite does not wait by itself.
+const int kBusyMs = 5000;
+const int kRetryMs = 10;
+
 class SqliteStore : public ScoreStore {
 public:
     ~SqliteStore() override {
@@ -29,9 +34,8 @@ public:
                             nullptr) != SQLITE_OK)
             return Fail(error, "cannot open " + path);
         // Several servers may share the file: wait for each other's writes.
-        sqlite3_busy_timeout(m_db, 5000);
-        if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error) ||
-            !Migrate(error))
+        sqlite3_busy_timeout(m_db, kBusyMs);
+        if (!SwitchToWal(error) || !Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error) || !Migrate(error))
             return false;
         const char* const sql[] = {
             "UPDATE submission_order SET last = last + 1 RETURNING last",
@@ -89,6 +93,19 @@ private:
     bool Fail(std::string& error, const std::string& what) {
         error = what + ": " + (m_db ? sqlite3_errmsg(m_db) : "out of memory");
         return false;
+    }
+
+    // Two servers opening one new file at once may each hold a read lock
+    // while wanting the exclusive one the switch takes; SQLite then answers
+    // busy at once rather than wait in a deadlock, so the switch is tried
+    // again until the busy timeout has passed.
+    bool SwitchToWal(std::string& error) {
+        for (int waited = 0;; waited += kRetryMs) {
+            int rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) return true;
+            if (rc != SQLITE_BUSY || waited >= kBusyMs) return Fail(error, "SQLite");
+            sqlite3_sleep(kRetryMs);
+        }
     }
 
     bool Exec(const char* sql, std::string& error) {
