@@ -574,15 +574,16 @@ TEST_F(ScreenTest, DamageHoldsWhatDiffersAndNothingFarAway) {
          {},
          {}},
     };
-    static float boxes[ZUMP_DRAW_LIMIT * 4];
+    static float baseBoxes[ZUMP_DRAW_LIMIT * 4], boxes[ZUMP_DRAW_LIMIT * 4];
+    int baseCount = (int)base.size() / ZUMP_RECORD;
+    for (int i = 0; i < baseCount; ++i) bb_zump_RecordBox(base.data() + i * ZUMP_RECORD, 1, baseBoxes + i * 4);
     ZumpRect rects[ZUMP_DAMAGE_RECTS];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<float> after = c.after();
         int count = (int)after.size() / ZUMP_RECORD;
         for (int j = 0; j < count; ++j) bb_zump_RecordBox(after.data() + j * ZUMP_RECORD, 1, boxes + j * 4);
-        int n =
-            bb_zump_Damage(base.data(), (int)base.size() / ZUMP_RECORD, after.data(), count, boxes, 1, 400, 300, rects);
+        int n = bb_zump_Damage(base.data(), baseBoxes, baseCount, after.data(), boxes, count, 400, 300, rects);
         ASSERT_EQ(n < 0 ? -1 : (n > 0 ? 1 : 0), c.expected);
         auto covered = [&](float x, float y) {
             int hits = 0;

@@ -61,15 +61,10 @@ bool Mark(Grid& grid, const float* box) {
     return grid.dirty <= grid.limit;
 }
 
-bool MarkRecord(Grid& grid, const float* record, float scale) {
-    float box[4];
-    bb_zump_RecordBox(record, scale, box);
-    return Mark(grid, box);
-}
-
 // Pairs equal records in order; every record left unpaired on either side is
 // damage. False once the damage is past the grid's limit.
-bool MarkChanges(Grid& grid, const float* before, int beforeCount, const float* after, int afterCount, float scale) {
+bool MarkChanges(Grid& grid, const float* before, const float* beforeBoxes, int beforeCount, const float* after,
+                 const float* afterBoxes, int afterCount) {
     int i = 0, j = 0;
     while (i < beforeCount && j < afterCount) {
         const float* b = before + i * ZUMP_RECORD;
@@ -88,16 +83,16 @@ bool MarkChanges(Grid& grid, const float* before, int beforeCount, const float* 
         }
         if (!dropped && !inserted) dropped = inserted = 1;
         for (int k = 0; k < dropped; ++k)
-            if (!MarkRecord(grid, before + (i + k) * ZUMP_RECORD, scale)) return false;
+            if (!Mark(grid, beforeBoxes + (i + k) * 4)) return false;
         for (int k = 0; k < inserted; ++k)
-            if (!MarkRecord(grid, after + (j + k) * ZUMP_RECORD, scale)) return false;
+            if (!Mark(grid, afterBoxes + (j + k) * 4)) return false;
         i += dropped;
         j += inserted;
     }
     for (; i < beforeCount; ++i)
-        if (!MarkRecord(grid, before + i * ZUMP_RECORD, scale)) return false;
+        if (!Mark(grid, beforeBoxes + i * 4)) return false;
     for (; j < afterCount; ++j)
-        if (!MarkRecord(grid, after + j * ZUMP_RECORD, scale)) return false;
+        if (!Mark(grid, afterBoxes + j * 4)) return false;
     return true;
 }
 
@@ -194,11 +189,11 @@ bool bb_zump_BoxMeetsRect(const float* box, const ZumpRect& rect) {
            box[3] > (float)rect.y;
 }
 
-int bb_zump_Damage(const float* before, int beforeCount, const float* after, int afterCount, const float* boxes,
-                   float scale, int width, int height, ZumpRect* rects) {
+int bb_zump_Damage(const float* before, const float* beforeBoxes, int beforeCount, const float* after,
+                   const float* afterBoxes, int afterCount, int width, int height, ZumpRect* rects) {
     if (width <= 0 || height <= 0) return -1;
     for (int j = 0; j < afterCount; ++j)
-        if (!Finite(boxes + j * 4)) return -1;
+        if (!Finite(afterBoxes + j * 4)) return -1;
     Grid grid;
     grid.tile = 16;
     while ((width + grid.tile - 1) / grid.tile > kGridSide || (height + grid.tile - 1) / grid.tile > kGridSide)
@@ -211,6 +206,6 @@ int bb_zump_Damage(const float* before, int beforeCount, const float* after, int
     // Past half the window, starting from the last picture saves little.
     grid.limit = grid.columns * grid.rows / 2;
     std::memset(g_tiles, 0, (size_t)grid.columns * grid.rows);
-    if (!MarkChanges(grid, before, beforeCount, after, afterCount, scale)) return -1;
+    if (!MarkChanges(grid, before, beforeBoxes, beforeCount, after, afterBoxes, afterCount)) return -1;
     return Rectangles(grid, rects);
 }

@@ -23,13 +23,13 @@ c_Image* bb_zump_RecordImage(const float* record);
 // that draws nothing, and a NaN left edge when an operand is not finite.
 void bb_zump_RecordBox(const float* record, float scale, float* box);
 
-// Compares the records drawn last with the records to draw, whose window
-// boxes (4 floats each, from bb_zump_RecordBox) are given, and fills rects
-// with the damage. Answers the number of rectangles, 0 when nothing differs,
-// or -1 when so much differs that drawing the whole window is the cheaper
-// way, or a record's box cannot be known.
-int bb_zump_Damage(const float* before, int beforeCount, const float* after, int afterCount, const float* boxes,
-                   float scale, int width, int height, ZumpRect* rects);
+// Compares the records drawn last with the records to draw, each list with
+// its window boxes (4 floats a record, from bb_zump_RecordBox), and fills
+// rects with the damage. Answers the number of rectangles, 0 when nothing
+// differs, or -1 when so much differs that drawing the whole window is the
+// cheaper way, or a record's box cannot be known.
+int bb_zump_Damage(const float* before, const float* beforeBoxes, int beforeCount, const float* after,
+                   const float* afterBoxes, int afterCount, int width, int height, ZumpRect* rects);
 
 // Whether a window box reaches into a rectangle.
 bool bb_zump_BoxMeetsRect(const float* box, const ZumpRect& rect);

@@ -46,6 +46,8 @@ struct ShownFrame {
 };
 ShownFrame g_shown;
 float g_shownRecords[ZUMP_QUEUE_FLOATS];
+// Their window boxes, as measured when they were drawn.
+float g_shownBoxes[ZUMP_DRAW_LIMIT * 4];
 
 // Whether the picture on screen was drawn with the same window, scale,
 // background and images: then only records can make this frame differ.
@@ -79,6 +81,7 @@ void RememberShown(int w, int h, const float* background) {
     s.records = bb_zump_Bufferup;
     std::memcpy(s.images, bb_zump_ZUMP_Img, sizeof s.images);
     std::memcpy(g_shownRecords, bb_zump_ZUMP_Buffer, (size_t)s.records * ZUMP_RECORD * sizeof(float));
+    std::memcpy(g_shownBoxes, g_recordBoxes, (size_t)s.records * 4 * sizeof(float));
 }
 
 // The fill under everything as it reaches the screen. Opaque, it is a clear
@@ -259,8 +262,8 @@ void bb_zump_RenderWorld() {
         MeasureRecords();
         int damaged = -1;
         if (sameSettings && background[3] == 1)
-            damaged = bb_zump_Damage(g_shownRecords, g_shown.records, bb_zump_ZUMP_Buffer, bb_zump_Bufferup,
-                                     g_recordBoxes, bb_zump_ZUMP_Scale, w, h, g_damage);
+            damaged = bb_zump_Damage(g_shownRecords, g_shownBoxes, g_shown.records, bb_zump_ZUMP_Buffer, g_recordBoxes,
+                                     bb_zump_Bufferup, w, h, g_damage);
         if (damaged >= 0 && g_copyShown && bb_graphics_RestoreWindow()) {
             DrawDamage(damaged, background, w, h);
         } else {
