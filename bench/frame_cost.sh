@@ -204,6 +204,15 @@ swap_rate() {
     "$work/frames.log"
 }
 
+# Frames shown per second over the next $1 seconds.
+swap_rate_over() {
+  local t0 t1
+  t0=$(date +%s.%N)
+  sleep "$1"
+  t1=$(date +%s.%N)
+  swap_rate "$t0" "$t1"
+}
+
 # From the main page into course 1; the times of the key presses that open
 # the course list and choose the course. A new profile opens the help card
 # with the course: it is closed after the pause has been measured.
@@ -347,16 +356,10 @@ measure_game() {
   # the ball flies; in a second game, while the golfer walks to and fro.
   start_full_screen_course
   start_meter 7
-  t0=$(date +%s.%N)
-  sleep 3
-  t1=$(date +%s.%N)
-  echo "  full screen 1280x720, play while the meter runs: $(swap_rate "$t0" "$t1") frames shown per second"
+  echo "  full screen 1280x720, play while the meter runs: $(swap_rate_over 3) frames shown per second"
   strike
   sleep 0.1
-  t0=$(date +%s.%N)
-  sleep 1.5
-  t1=$(date +%s.%N)
-  echo "  full screen 1280x720, play while the ball flies: $(swap_rate "$t0" "$t1") frames shown per second"
+  echo "  full screen 1280x720, play while the ball flies: $(swap_rate_over 1.5) frames shown per second"
   quit_game
   start_full_screen_course
   t0=$(date +%s.%N)

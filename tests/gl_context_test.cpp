@@ -54,6 +54,16 @@ protected:
         bb_graphics_EndRender();
         driver->EndRender();
     }
+    // The window's pixels after a frame that body draws.
+    template <typename Body>
+    Array<int> FramePixels(Body body) {
+        Array<int> pixels(W * H);
+        Frame([&] {
+            body();
+            driver->ReadPixels(pixels, 0, 0, W, H, 0, W);
+        });
+        return pixels;
+    }
     unsigned Pixel(int x, int y) {
         Array<int> px(1);
         driver->ReadPixels(px, x, y, 1, 1, 0, 1);
@@ -99,21 +109,13 @@ TEST_F(Drawing, SamePictureAfterTheWindowIsReplaced) {
         bb_graphics_SetAlpha(0.5f);
         bb_graphics_DrawOval(10, 60, 50, 30);
     };
-    Array<int> before(W * H), after(W * H);
-    Frame([&] {
-        scene();
-        driver->ReadPixels(before, 0, 0, W, H, 0, W);
-    });
+    Array<int> before = FramePixels(scene);
     // The pixels live in the texture only; the new window decodes the file again.
     EXPECT_EQ(image->m_surface->data, nullptr);
 
     ReplaceWindow();
     ASSERT_FALSE(HasFatalFailure());
-    Frame([&] {
-        scene();
-        driver->ReadPixels(after, 0, 0, W, H, 0, W);
-    });
-    EXPECT_EQ(before, after);
+    EXPECT_EQ(before, FramePixels(scene));
     EXPECT_NE(std::count(before.begin(), before.end(), (int)GREEN), 0);
 }
 
@@ -235,16 +237,8 @@ TEST_F(Drawing, DeferredTexturesDrawWhatTexturesMadeAtLoadDraw) {
             }
         }
     };
-    Array<int> first(W * H), fromLoad(W * H);
-    Frame([&] {
-        scene(deferred);
-        driver->ReadPixels(first, 0, 0, W, H, 0, W);
-    });
-    Frame([&] {
-        scene(atLoad);
-        driver->ReadPixels(fromLoad, 0, 0, W, H, 0, W);
-    });
-    EXPECT_EQ(first, fromLoad);
+    Array<int> first = FramePixels([&] { scene(deferred); });
+    EXPECT_EQ(first, FramePixels([&] { scene(atLoad); }));
     EXPECT_GT(std::count_if(first.begin(), first.end(), [](int p) { return (unsigned)p != BLUE; }), W * H / 10);
     for (c_Image* image : deferred) {
         EXPECT_EQ(image->m_surface->seq, _glfwGraphicsSeq);
@@ -305,7 +299,7 @@ TEST_F(Drawing, CellsOfABigImageDrawWhatTheWholeTextureDraws) {
         std::mt19937 random(17);
         auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
         const float scales[] = {0.68f, 0.8f, 1.36f, 1.6f, 0.85f, 1.0f, 0.21f};
-        Array<int> fromWhole(W * H), fromCells(W * H);
+        Array<int> fromWhole, fromCells;
         int outside = 0;
         for (int f = 0; f < frames; ++f) {
             ASSERT_NE(image->m_surface->CellFor(image->m_frames[f].m_x, image->m_frames[f].m_y, F, F), nullptr);
@@ -339,14 +333,8 @@ TEST_F(Drawing, CellsOfABigImageDrawWhatTheWholeTextureDraws) {
                     }
                     bb_graphics_DrawImage2(which, x, y, angle, s, s, f);
                 };
-                Frame([&] {
-                    draw(reference);
-                    driver->ReadPixels(fromWhole, 0, 0, W, H, 0, W);
-                });
-                Frame([&] {
-                    draw(image);
-                    driver->ReadPixels(fromCells, 0, 0, W, H, 0, W);
-                });
+                fromWhole = FramePixels([&] { draw(reference); });
+                fromCells = FramePixels([&] { draw(image); });
                 ASSERT_EQ(fromWhole, fromCells) << "frame " << f << " at " << x << ", " << y << " scale " << s;
                 if (k.channels == 3 && !tinted)
                     outside += std::any_of(fromWhole.begin(), fromWhole.end(), [&](int p) {
@@ -363,13 +351,8 @@ TEST_F(Drawing, CellsOfABigImageDrawWhatTheWholeTextureDraws) {
         ASSERT_NE(all, nullptr);
         c_Image* allReference = Keep(new c_Image());
         allReference->p_Init(surface, 1, 0);
-        for (c_Image* which : {allReference, all}) {
-            Frame([&] {
-                bb_graphics_DrawImage2(which, -3.25f, -1.5f, 0, 0.1f, 0.1f, 0);
-                driver->ReadPixels(which == all ? fromCells : fromWhole, 0, 0, W, H, 0, W);
-            });
-        }
-        EXPECT_EQ(fromWhole, fromCells);
+        auto drawAll = [&](c_Image* which) { bb_graphics_DrawImage2(which, -3.25f, -1.5f, 0, 0.1f, 0.1f, 0); };
+        EXPECT_EQ(FramePixels([&] { drawAll(allReference); }), FramePixels([&] { drawAll(all); }));
     }
 }
 
@@ -384,17 +367,9 @@ TEST_F(Drawing, CellsDrawTheSameInANewWindow) {
         bb_graphics_DrawImage2(image, 100.7f, 20.2f, 10, 0.5f, 0.5f, 0);
         bb_graphics_DrawRect(10, 10, 20, 20);  // untextured after a cell: no program left on
     };
-    Array<int> before(W * H), after(W * H);
-    Frame([&] {
-        scene();
-        driver->ReadPixels(before, 0, 0, W, H, 0, W);
-    });
+    Array<int> before = FramePixels(scene);
     EXPECT_EQ(Pixel(15, 15), WHITE);
     ReplaceWindow();
     ASSERT_FALSE(HasFatalFailure());
-    Frame([&] {
-        scene();
-        driver->ReadPixels(after, 0, 0, W, H, 0, W);
-    });
-    EXPECT_EQ(before, after);
+    EXPECT_EQ(before, FramePixels(scene));
 }
