@@ -50,40 +50,54 @@ public:
 };
 
 // The host follows the window's focus and size through its events. The app
-// takes the focus, resizes the window and checks the next frames are drawn at
-// the new size; then the focus goes elsewhere, which must suspend the game
-// (no updates) until a helper thread gives the focus back.
+// takes the focus and resizes the window, and waits until the device and the
+// frames drawn have the new size; the focus arrived before that, as the X
+// server sends one window's events in order. Then the focus goes elsewhere,
+// which must suspend the game (no updates) until a helper thread gives the
+// focus back. Each step waits for its event rather than a count of updates,
+// as a loaded machine may run several updates before the next event arrives.
 class RefocusingApp : public c_App {
 public:
+    using Clock = std::chrono::steady_clock;
     int updates = 0;
     int resumes = 0;
+    int updatesAtFocusLoss = 0;
     int drawnWidth = 0;
     int drawnHeight = 0;
-    std::chrono::steady_clock::time_point focusLost;
+    Clock::time_point focusLost;
+    Clock::time_point lastUpdate;
     int p_OnCreate() override {
         bb_app_SetUpdateRate(60);
         return 0;
     }
     int p_OnUpdate() override {
         ++updates;
+        lastUpdate = Clock::now();
         Window window = glfwGetX11Window(HostWindow());
         if (updates == 1) {
             SetKeyboardFocus(window);
             glfwSetWindowSize(HostWindow(), 800, 600);
-        } else if (updates == 30) {
-            Check(bb_app_DeviceWidth() == 800 && bb_app_DeviceHeight() == 600, "device size after the resize");
-            Check(drawnWidth == 800 && drawnHeight == 600, "frame size after the resize");
-            focusLost = std::chrono::steady_clock::now();
-            SetKeyboardFocus(None);
-            std::thread([window] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                SetKeyboardFocus(window);
-            }).detach();
-        } else if (updates == 31) {
-            Check(resumes == 1, "no suspension while the focus was elsewhere");
+        } else if (updatesAtFocusLoss == 0) {
+            bool resized = bb_app_DeviceWidth() == 800 && bb_app_DeviceHeight() == 600;
+            bool drawnResized = drawnWidth == 800 && drawnHeight == 600;
+            Check(updates < 300, resized ? "frames not drawn at the new size" : "device size after the resize");
+            if (resized && drawnResized) {
+                updatesAtFocusLoss = updates;
+                focusLost = Clock::now();
+                SetKeyboardFocus(None);
+                std::thread([window] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    SetKeyboardFocus(window);
+                }).detach();
+            }
+        } else if (resumes == 1) {
             PressCloseButton();
+        } else {
+            // The focus comes back after 500 ms, 30 updates: twice that means
+            // the game never stopped for the loss.
+            Check(updates < updatesAtFocusLoss + 60, "no suspension while the focus was elsewhere");
         }
-        Check(updates < 300, "close never arrived");
+        Check(updates < 600, "close never arrived");
         return 0;
     }
     int p_OnRender() override {
@@ -93,8 +107,12 @@ public:
     }
     int p_OnResume() override {
         ++resumes;
-        Check(updates == 30, "updates ran while suspended");
-        Check(std::chrono::steady_clock::now() - focusLost >= std::chrono::milliseconds(250), "resumed early");
+        Clock::time_point now = Clock::now();
+        Check(resumes == 1 && updatesAtFocusLoss != 0, "resumed without losing the focus");
+        Check(now - focusLost >= std::chrono::milliseconds(450), "resumed early");
+        // A few updates may run before the loss arrives; none may run once the
+        // game is suspended, so the last one lies well before the resume.
+        Check(now - lastUpdate >= std::chrono::milliseconds(250), "updates ran while suspended");
         return 0;
     }
 };
