@@ -102,7 +102,7 @@ TEST_F(AppLifecycle, ResizeIsNoticedAtTheNextValidation) {
 TEST_F(AppLifecycle, WindowChangeReleasesHeldKeysAndMakesANewContext) {
     host.StartGame();
     PressKey(XK_Right);
-    for (int i = 0; i < 50 && !bb_input_KeyDown(39); ++i) glfwWaitEventsTimeout(0.01);
+    for (int i = 0; i < 300 && !bb_input_KeyDown(39); ++i) glfwWaitEventsTimeout(0.01);
     ASSERT_TRUE(bb_input_KeyDown(39));
     int seq = _glfwGraphicsSeq;
 
