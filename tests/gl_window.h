@@ -5,6 +5,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/glfwgame.h"
 
 inline GLFWwindow* OpenTestWindow(int width, int height) {
@@ -37,12 +39,17 @@ class GlWindowTest : public ::testing::Test {
 protected:
     static const int W = 320, H = 240;
 
-    static void SetUpTestSuite() { window = OpenTestWindow(W, H); }
+    static void SetUpTestSuite() {
+        window = OpenTestWindow(W, H);
+        const char* description = nullptr;
+        if (!window && glfwGetError(&description) != GLFW_NO_ERROR) openError = description;
+    }
     static void TearDownTestSuite() {
         if (window) glfwDestroyWindow(window);
         window = nullptr;
     }
-    void SetUp() override { ASSERT_NE(window, nullptr) << "no window: run under Xvfb"; }
+    void SetUp() override { ASSERT_NE(window, nullptr) << "no window (run under Xvfb): " << openError; }
 
     static inline GLFWwindow* window = nullptr;
+    static inline std::string openError;
 };
