@@ -51,7 +51,7 @@ done
 
 if [ -z "${FRAME_COST_INSIDE_XVFB:-}" ]; then
   third=${other:-$scenes}
-  FRAME_COST_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$build" "$secs" "${third#all}"
+  FRAME_COST_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash "$0" "$build" "$secs" "${third#all}"
 fi
 
 work=$(mktemp -d)

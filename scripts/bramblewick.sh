@@ -71,12 +71,14 @@ fi
 echo "GCC and Clang builds agree on all 81 holes and the flight table"
 
 # Only the tests labelled "display" open a window; the rest run with no
-# display at all, which also shows that they need none.
+# display at all, which also shows that they need none. Xvfb must not reset
+# when its last client leaves: a test connecting during the reset finds no
+# display, which happens when two tests start and end side by side.
 run_tests() {
   say "running the tests that need no display in $1"
   (cd "$1" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j"$(nproc)" -LE display)
   say "running the tests that open a window in $1, under Xvfb"
-  (cd "$1" && xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j"$(nproc)" -L display)
+  (cd "$1" && xvfb-run -a -s "-screen 0 1280x720x24 -noreset" ctest --output-on-failure -j"$(nproc)" -L display)
 }
 run_tests "$build"
 

@@ -31,7 +31,7 @@ fi
 
 # Everything below needs the virtual screen: run this script again inside it.
 if [ "${3:-}" != "--inside-xvfb" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$build" "$out" --inside-xvfb
+  exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash "$0" "$build" "$out" --inside-xvfb
 fi
 
 work=$(mktemp -d)
