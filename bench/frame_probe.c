@@ -29,12 +29,13 @@ static FILE* probe_log(void) {
     return log;
 }
 
-static void mark_path(char what, const char* path) {
+/* One log line: the mark, the wall-clock time and what follows it. */
+static void mark(char what, const char* detail) {
     FILE* log = probe_log();
     struct timespec now;
     if (!log) return;
     clock_gettime(CLOCK_REALTIME, &now);
-    fprintf(log, "%c %ld.%09ld%s%s\n", what, (long)now.tv_sec, now.tv_nsec, path ? " " : "", path ? path : "");
+    fprintf(log, "%c %ld.%09ld%s%s\n", what, (long)now.tv_sec, now.tv_nsec, detail ? " " : "", detail ? detail : "");
 }
 
 void glfwPollEvents(void) {
@@ -46,7 +47,7 @@ void glfwPollEvents(void) {
     char text[32];
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
     snprintf(text, sizeof text, "%ld.%09ld", (long)cpu.tv_sec, cpu.tv_nsec);
-    mark_path('P', text);
+    mark('P', text);
     next();
 }
 
@@ -63,7 +64,7 @@ void glfwSwapBuffers(GLFWwindow* window) {
     snprintf(text, sizeof text, "%ld %.3f", triangles, fill / ((double)viewport_w * viewport_h));
     triangles = 0;
     fill = 0;
-    mark_path('S', text);
+    mark('S', text);
     next(window);
 }
 
@@ -140,7 +141,7 @@ static FILE* open_marked(const char* symbol, const char* path, const char* mode)
     static int logging;
     if (!logging) {
         logging = 1;
-        mark_path('F', path);
+        mark('F', path);
         logging = 0;
     }
     return file;

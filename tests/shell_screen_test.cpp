@@ -575,14 +575,18 @@ TEST_F(ScreenTest, DamageHoldsWhatDiffersAndNothingFarAway) {
          {}},
     };
     static float baseBoxes[ZUMP_DRAW_LIMIT * 4], boxes[ZUMP_DRAW_LIMIT * 4];
-    int baseCount = (int)base.size() / ZUMP_RECORD;
-    for (int i = 0; i < baseCount; ++i) bb_zump_RecordBox(base.data() + i * ZUMP_RECORD, 1, baseBoxes + i * 4);
+    // Every record's window box, as the shell measures them for drawing.
+    auto measure = [](const std::vector<float>& records, float* out) {
+        int count = (int)records.size() / ZUMP_RECORD;
+        for (int i = 0; i < count; ++i) bb_zump_RecordBox(records.data() + i * ZUMP_RECORD, 1, out + i * 4);
+        return count;
+    };
+    int baseCount = measure(base, baseBoxes);
     ZumpRect rects[ZUMP_DAMAGE_RECTS];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<float> after = c.after();
-        int count = (int)after.size() / ZUMP_RECORD;
-        for (int j = 0; j < count; ++j) bb_zump_RecordBox(after.data() + j * ZUMP_RECORD, 1, boxes + j * 4);
+        int count = measure(after, boxes);
         int n = bb_zump_Damage(base.data(), baseBoxes, baseCount, after.data(), boxes, count, 400, 300, rects);
         ASSERT_EQ(n < 0 ? -1 : (n > 0 ? 1 : 0), c.expected);
         auto covered = [&](float x, float y) {
