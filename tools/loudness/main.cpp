@@ -11,13 +11,14 @@
 using namespace loudness;
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")))) {
-        std::printf(
-            "usage: %s [data folder]\n"
-            "Prints peak, true peak, momentary-max and integrated loudness, the share of energy\n"
-            "above 8 kHz and the tail's last level of every game sound, and the holing stack.\n",
-            argv[0]);
-        return argc == 2 ? 0 : 2;
+    bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (argc > 2 || help) {
+        std::fprintf(help ? stdout : stderr, "usage: bramblewick-loudness [data folder]\n");
+        if (help)
+            std::printf(
+                "Prints peak, true peak, momentary-max and integrated loudness, the energy above 8 kHz\n"
+                "and the tail's last level of every game sound, and the holing stack of three.\n");
+        return help ? 0 : 2;
     }
     std::string data = argc == 2 ? argv[1] : "data";
     bool ok = true;
