@@ -79,13 +79,15 @@ TEST(SoundLevels, EverySoundSitsInItsBandAndFadesOut) {
 
 TEST(SoundLevels, HolingStackStaysUnderTheCeilingAndLandsInTheBand) {
     std::vector<std::vector<float>> holes;
+    int rate = 0;
     for (const char* file : kHoleFiles) {
         Sound s;
         ASSERT_TRUE(ReadSound(std::string("data/") + file, s)) << file;
         ASSERT_EQ(s.channels, 1) << file;
         holes.push_back(s.samples);
+        rate = s.rate;
     }
-    Stack st = HolingStack(holes, 44100, kFullVolume);
+    Stack st = HolingStack(holes, rate, kFullVolume);
     EXPECT_EQ(st.tried, 20 * 27);
     EXPECT_LT(st.worstPeak, kStackCeiling);
     EXPECT_GE(st.median, kStackLow);

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
                 "integr", ">8kHz", "tail", "band");
     std::printf("%-18s %-22s %6s %7s %7s %7s %7s %7s %6s\n", "", "", "", "dBFS", "dBTP", "LUFS", "LUFS", "dB", "dB");
     std::vector<std::vector<float>> holes;
+    int holeRate = 44100;
     for (const Target& t : Targets()) {
         Sound s;
         if (!ReadSound(data + "/" + t.file, s)) {
@@ -34,7 +35,14 @@ int main(int argc, char** argv) {
             continue;
         }
         Levels l = Measure(s);
-        if (t.kind == Kind::Hole) holes.push_back(s.samples);
+        if (t.kind == Kind::Hole && s.channels == 1) {
+            holes.push_back(s.samples);
+            holeRate = s.rate;
+        } else if (t.kind == Kind::Hole) {
+            std::fprintf(stderr, "bramblewick-loudness: %s/%s is not mono, as the holing stack needs\n", data.c_str(),
+                         t.file);
+            ok = false;
+        }
         double judged = t.kind == Kind::Tune ? l.integrated : l.momentaryMax;
         std::string band = "stack";
         if (t.kind != Kind::Hole) {
@@ -51,7 +59,7 @@ int main(int argc, char** argv) {
                     l.truePeak, l.momentaryMax, l.integrated, l.above8k, tail, band.c_str());
     }
     if (holes.size() == 4) {
-        Stack st = HolingStack(holes, 44100, kFullVolume);
+        Stack st = HolingStack(holes, holeRate, kFullVolume);
         bool in = st.median >= kStackLow && st.median <= kStackHigh && st.worstPeak < kStackCeiling;
         ok = ok && in;
         std::printf(
