@@ -350,8 +350,9 @@ void Limit(Buf& b, float ceiling) {
     }
 }
 
-// Holing sounds play three at once: each peaks at 9,730 so that any three
-// together, in step, stay under -1 dBFS at full volume.
+// Holing sounds play three at once: each peaks at 9,730 at most (its true
+// peak, between the samples) so that any three together, in step and
+// resampled, stay under -1 dBFS at full volume.
 const float kHolePeak = 0.297f;
 
 void Save(const Out& o, const std::string& rel, Buf b) {
@@ -361,7 +362,7 @@ void Save(const Out& o, const std::string& rel, Buf b) {
     s.samples = b;
     float cut = 0;
     if (t.kind == loudness::Kind::Hole) {
-        float gain = kHolePeak / Peak(b);
+        float gain = kHolePeak / (float)loudness::TruePeak(s);
         for (float& v : b) v *= gain;
     } else {
         // Up to the middle of the band; a crack that would pass -1 dBFS there

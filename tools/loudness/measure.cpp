@@ -214,8 +214,16 @@ Stack HolingStack(const std::vector<std::vector<float>>& files, int rate, double
     const double kRates[3] = {0.7, 1.0, 1.3};
     Stack st;
     std::vector<double> loudness;
-    double worst = 0;
     size_t nf = files.size();
+    // The same file three times in step adds up to three times its peak; its
+    // true peak, so that no resampler can go past it.
+    double worst = 0;
+    for (const std::vector<float>& f : files) {
+        Sound s;
+        s.samples = f;
+        s.rate = rate;
+        worst = std::max(worst, 3 * gain * TruePeak(s));
+    }
     // Each file at each rate, resampled once.
     std::vector<std::vector<float>> at(nf * 3);
     for (size_t f = 0; f < nf; f++)
@@ -233,7 +241,6 @@ Stack HolingStack(const std::vector<std::vector<float>>& files, int rate, double
                                 if (p->size() > mix.samples.size()) mix.samples.resize(p->size(), 0.0f);
                                 for (size_t i = 0; i < p->size(); i++) mix.samples[i] += (float)((*p)[i] * gain);
                             }
-                            worst = std::max(worst, SamplePeak(mix));
                             loudness.push_back(MomentaryMax(mix));
                         }
     if (loudness.empty()) return st;

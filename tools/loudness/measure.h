@@ -51,7 +51,7 @@ std::vector<float> Resample(const std::vector<float>& mono, double rate);
 // The holing plays three of the hole sounds at once, each drawn with
 // replacement and each at its own rate from 0.7 to 1.3, all at one gain.
 struct Stack {
-    double worstPeak = 0;                          // dBFS: the same loudest file three times in step
+    double worstPeak = 0;  // dBFS: the loudest file's true peak three times over (three in step)
     double quietest = 0, median = 0, loudest = 0;  // momentary max over the stacks tried, LUFS
     int tried = 0;
 };
