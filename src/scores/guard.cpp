@@ -92,8 +92,15 @@ bool ConnectionGuard::Admit(const sockaddr* address) {
     }
     Tracked* victim = oldestHere ? oldestHere : oldest;
     if (!victim) return false;
-    Cut(victim, "to make room at the connection cap", nullptr);
+    Cut(victim, "to make room at the connection cap", nullptr, false);
     return true;
+}
+
+void ConnectionGuard::CloseIdle() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (Tracked* t = m_first; t; t = t->next)
+        if (!t->cut && t->state == State::Waiting && Read(t->fd).received == t->receivedMark)
+            Cut(t, "as the server stops", nullptr, false);
 }
 
 void ConnectionGuard::Opened(MHD_Connection* connection, void** context) {
@@ -124,7 +131,10 @@ void ConnectionGuard::Closed(void** context) {
     // the library gave up on a request it could not read, and says nothing.
     if (!t->cut && t->state == State::Waiting && t->fd >= 0) {
         Counts now = Read(t->fd);
-        if (now.received > t->receivedMark && now.sent == t->sentMark) SendLast(t->fd, k400.c_str());
+        if (now.received > t->receivedMark && now.sent == t->sentMark) {
+            SendLast(t->fd, k400.c_str());
+            LogLine(Escaped(t->client.text) + " closed with 400: a request that cannot be read");
+        }
     }
     if (t->previous)
         t->previous->next = t->next;
@@ -165,12 +175,9 @@ void ConnectionGuard::Answering(MHD_Connection* connection) {
 void ConnectionGuard::RequestDone(MHD_Connection* connection, bool completed) {
     Tracked* t = Find(connection);
     if (!t) return;
-    if (!completed) {
-        // Going away: nothing more to watch or to answer.
-        std::lock_guard<std::mutex> hold(m_lock);
-        t->state = State::Busy;
-        return;
-    }
+    // Ended on an error: the connection closes, and the close looks at
+    // whether the library answered.
+    if (!completed) return;
     // What came with or before this request (a pipelined next one too) is
     // already the library's: the next head's deadline starts with new bytes.
     Counts now = Read(t->fd);
@@ -182,8 +189,14 @@ void ConnectionGuard::RequestDone(MHD_Connection* connection, bool completed) {
     t->firstByte = 0;
 }
 
-void ConnectionGuard::Cut(Tracked* t, const char* why, const char* answer) {
+void ConnectionGuard::Cut(Tracked* t, const char* why, const char* answer, bool abort) {
     SendLast(t->fd, answer);
+    // An answer a client will not take is dropped rather than sent to the
+    // end: the close resets the connection.
+    if (abort) {
+        linger now = {1, 0};
+        setsockopt(t->fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    }
     // The library sees the end of the stream and closes it on its own thread.
     shutdown(t->fd, SHUT_RDWR);
     t->cut = true;
@@ -203,10 +216,10 @@ void ConnectionGuard::Watch() {
                 if (counts.received <= t->receivedMark) continue;  // silent: the library's time-out
                 if (t->firstByte == 0) t->firstByte = now;
                 if (now - t->firstByte >= m_settings.headSeconds)
-                    Cut(t, "after its request head took too long", k408.c_str());
+                    Cut(t, "after its request head took too long", k408.c_str(), false);
             } else if (now - t->ackedAt >= m_settings.headSeconds) {
                 if ((double)(counts.acked - t->ackedMark) < kLeastAnswerRate * (now - t->ackedAt)) {
-                    Cut(t, "after taking its answer too slowly", nullptr);
+                    Cut(t, "after taking its answer too slowly", nullptr, true);
                 } else {
                     t->ackedMark = counts.acked;
                     t->ackedAt = now;

@@ -46,6 +46,10 @@ public:
     // connections being closed to make way.
     unsigned LibraryLimit() const { return (unsigned)m_settings.maxConnections * 2; }
 
+    // Closes every connection waiting for a request with none begun, as
+    // the server stops.
+    void CloseIdle();
+
     // Whether a new connection from address may come in (the library's
     // accept policy); at the cap, it closes the longest-waiting one first.
     bool Admit(const sockaddr* address);
@@ -56,8 +60,7 @@ public:
     // A request's head is whole; its answer is queued; its answer is sent.
     void RequestStarted(MHD_Connection* connection);
     void Answering(MHD_Connection* connection);
-    // completed: false when the library ended the request on an error,
-    // having answered it itself or given up on the connection.
+    // completed: false when the library ended the request on an error.
     void RequestDone(MHD_Connection* connection, bool completed);
 
 private:
@@ -82,8 +85,10 @@ private:
     };
 
     Tracked* Find(MHD_Connection* connection);
-    // Closes a connection under the library, which then drops it; the lock is held.
-    void Cut(Tracked* t, const char* why, const char* answer);
+    // Closes a connection under the library, which then drops it, after a
+    // last answer if one is given; abort: resets it, dropping what is
+    // unsent. The lock is held.
+    void Cut(Tracked* t, const char* why, const char* answer, bool abort);
     void Watch();
 
     Settings m_settings;

@@ -173,8 +173,12 @@ void ScoreServer::Stop() {
     // A connection still open may be a request still arriving: it gets the
     // grace period to finish, as an idle one gets its time-out.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(m_options.grace);
-    while (m_connections.load() > 0 && std::chrono::steady_clock::now() < until)
+    // Kept connections waiting for a next request are closed as they come
+    // to it.
+    while (m_connections.load() > 0 && std::chrono::steady_clock::now() < until) {
+        m_guard.CloseIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
 }
