@@ -125,12 +125,14 @@ TEST_F(ScoreServerHttp, AnswersEveryBrokenRequestInsteadOfDroppingIt) {
         EXPECT_EQ(HttpStatus(answer), c.status) << c.what << "\n" << answer;
     }
 
-    // A head cut off by the client's own close still hears why.
+    // A head cut off by the client's own close still gets an answer: 400
+    // when the library sees the close, else 408 at the head's deadline
+    // (the close may come in one read with the last bytes, and go unseen).
     HttpConnection halfway(server.Port());
     halfway.Send("GET /health HTTP/1.1\r\nHo");
     shutdown(halfway.Fd(), SHUT_WR);
     std::string answer = halfway.ReadAll();
-    EXPECT_EQ(HttpStatus(answer), 400) << answer;
+    EXPECT_TRUE(HttpStatus(answer) == 400 || HttpStatus(answer) == 408) << answer;
     // The server is still there for everyone else.
     EXPECT_EQ(HttpStatus(HttpExchange(server.Port(), Get("/health", "Connection: close\r\n"))), 200);
     EXPECT_EQ(server.Stop(), 0);
