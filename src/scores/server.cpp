@@ -17,7 +17,7 @@
 // What a request's log line says about it.
 struct RequestNote {
     double start;
-    std::string uri;  // the target as sent, cut short
+    std::string uri;  // the path as sent, cut short
     std::string line;
     bool started = false;  // the head is whole and the handler has seen it
     bool tooManyParameters = false;
@@ -171,10 +171,9 @@ void ScoreServer::Stop() {
     int listener = MHD_quiesce_daemon(m_daemon);
     if (listener >= 0) close(listener);
     // A connection still open may be a request still arriving: it gets the
-    // grace period to finish, as an idle one gets its time-out.
+    // grace period to finish. Kept connections waiting for a next request
+    // are closed as they come to it.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(m_options.grace);
-    // Kept connections waiting for a next request are closed as they come
-    // to it.
     while (m_connections.load() > 0 && std::chrono::steady_clock::now() < until) {
         m_guard.CloseIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -186,7 +185,8 @@ void ScoreServer::Stop() {
 void* ScoreServer::NoteRequest(const char* uri) {
     RequestNote* note = new RequestNote();
     note->start = Seconds();
-    note->uri = std::string(uri).substr(0, 64);
+    // The path alone, cut short, as every log line has it.
+    note->uri = std::string(uri, std::strcspn(uri, "?")).substr(0, 64);
     // The library parses every query parameter into the connection's small
     // memory pool before the handler runs, and when they do not fit it drops
     // the connection without a word. So a query with more parameters than
