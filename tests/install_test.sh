@@ -158,6 +158,8 @@ case "$mode" in
     [ -x "$work/server/usr/bin/bramblewick-scores" ] || fail "no server in its package"
     grep -q '^ExecStart=/usr/bin/bramblewick-scores' "$work/server/usr/lib/systemd/system/bramblewick-scores.service" ||
       fail "the unit does not start the packaged server"
+    gzip -dc "$work/server/usr/share/man/man8/bramblewick-scores.8.gz" | grep -q '^\.TH BRAMBLEWICK-SCORES 8' ||
+      fail "the server's manual page is not in section 8"
     dpkg-deb -x "$deb" "$work/root"
     compare_lists "$work/root" /usr
     check_tree "$work/root" /usr
