@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/card.h"
 #include "game/play.h"
 #include "game/world.h"
 #include "shell/zump_controls.h"
@@ -35,11 +36,6 @@ const float kDartReach = 34, kDartScale = 1.25f;
 
 // The card must see a press that began after it opened.
 int g_cardLatch;
-
-bool ConfirmHeld() {
-    return bb_zump_PlayKey(CTL_BUTTON0, CTL_ANY_DEVICE) != 0 || bb_zump_PlayKey(CTL_BUTTON1, CTL_ANY_DEVICE) != 0 ||
-           bb_zump_mdAll != 0;
-}
 
 // Directions and the six buttons of a control block.
 const int kInputOffsets[] = {CTL_UP,      CTL_LEFT,    CTL_RIGHT,   CTL_DOWN,    CTL_BUTTON0,
@@ -148,7 +144,7 @@ void bb_guide_CourseStarted() {
 void bb_guide_HoldPlay() {
     if (!bb_guide_HelpCard) return;
     bb_guide_CardDevice = DeviceInUse(bb_guide_CardDevice);
-    if (!ConfirmHeld()) {
+    if (!bb_card_ConfirmHeld()) {
         g_cardLatch = 0;
     } else if (g_cardLatch == 0) {
         // The closing press must not go on to start the meter or pause.
@@ -220,18 +216,11 @@ void bb_guide_DrawPointers() {
 }
 
 void bb_guide_DrawHelpCard() {
-    const float w = (float)bb_zump_jscrw, h = (float)bb_zump_jscrh;
-    // Laid out on a 700 x 400 card, shrunk to fit a narrow or short window.
-    const float k = std::fmin(1.0f, std::fmin((w - 16) / 700, (h - 16) / 400));
-    const float cw = 700 * k, ch = 400 * k, left = (w - cw) / 2, top = (h - ch) / 2;
+    const float w = (float)bb_zump_jscrw;
+    const CardBox box = bb_card_Frame(700, 400);
+    const float k = box.k, ch = box.height, left = box.left, top = box.top;
     const CardControls& c =
         kCardControls[bb_guide_CardDevice >= 0 && bb_guide_CardDevice <= 2 ? bb_guide_CardDevice : 0];
-
-    bb_zump_ResetDraw();
-    bb_zump_SetCol(255, 214, 64, 0.9f);
-    bb_zump_Rect(left - 3, top - 3, cw + 6, ch + 6);
-    bb_zump_SetCol(20, 30, 20, 0.92f);
-    bb_zump_Rect(left, top, cw, ch);
     if (bb_zump_ZUMP_Font == 0) return;
 
     // Button icons follow the card's input method, not the game's own guess.
