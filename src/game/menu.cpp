@@ -13,6 +13,7 @@
 #include "game/world.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
+#include "shell/zump_name.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
@@ -47,8 +48,7 @@ void Activate(MainAction action) {
         bb_world_PrepareGrid();
         break;
     case ACT_NAME:
-        bb_zump_ZUMP_OptCred = OVERLAY_NAME;
-        menu[NAME_CURSOR] = 0;
+        bb_zump_OpenNameEntry();
         break;
     case ACT_OPTIONS:
         bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
