@@ -362,6 +362,7 @@ int c_MyGame::p_Game() {
     bb_zump_ZUMP_ScrollSpeedX = bb_zump_ZUMP_ScrollSpeedY = 32;
 
     int golferFrame = GolferFrame();
+    bb_play_BallDrawn.drawn = bb_play_GolferDrawn.drawn = false;
     plr[PLR_TERRAIN] = 0;
     plr[PLR_FRICTION] = 0;
     ScanWorld(golferFrame);
