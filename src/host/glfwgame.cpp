@@ -282,6 +282,10 @@ int BBTarvikGame::Main(int argc, const char** argv, void (*stdMain)(int argc, co
         std::exit(-1);
     }
     BBTarvikGame* game = new BBTarvikGame();
+    glfwSetJoystickCallback(OnJoystick);
+    // Pads GLFW's own database does not know can be mapped in the folder the
+    // game keeps the player's profile in, the one it starts in.
+    game->LoadGamepadMappings("gamecontrollerdb.txt");
     try {
         stdMain(argc, argv);
         if (game->Delegate()) game->Run();
