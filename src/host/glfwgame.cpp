@@ -279,6 +279,8 @@ int BBTarvikGame::Main(int argc, const char** argv, void (*stdMain)(int argc, co
     glfwSetErrorCallback(OnGlfwError);
     if (!glfwInit()) {
         bbPrint(u"glfwInit failed");
+        // GLFW fails to start above all when there is no display to talk to.
+        bbPrintError(u"bramblewick-run: no display to open the game's window on");
         std::exit(-1);
     }
     BBTarvikGame* game = new BBTarvikGame();
