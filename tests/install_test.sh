@@ -173,9 +173,11 @@ case "$mode" in
     compare_lists "$work/root" /usr
     check_tree "$work/root" /usr
     check_launcher "$work/root/usr"
-    lintian --tag-display-limit 0 "$deb" "$server" >"$work/lintian.log" 2>&1 || true
+    lintian --pedantic --display-info --tag-display-limit 0 "$deb" "$server" >"$work/lintian.log" 2>&1 || true
     cat "$work/lintian.log"
     if grep -q '^E: ' "$work/lintian.log"; then fail "lintian reports errors"; fi
+    # Both programs are built with Debian's hardening flags.
+    if grep -q ' hardening-' "$work/lintian.log"; then fail "lintian finds programs built without hardening"; fi
     ;;
   *)
     echo "usage: $0 BUILD SOURCE tree|deb" >&2
