@@ -431,6 +431,11 @@ TEST_F(TypingTest, AfterAnyOtherEditTypingEditsInPlace) {
     EXPECT_EQ(bb_zump_MyName(), u"NomeAA       ");
 }
 
+TEST_F(TypingTest, SaysTheNameCanBeTyped) {
+    Run(1);
+    EXPECT_EQ(TextAt(Cy() + 110, 0.5f), u"Typeit,orusethearrows");
+}
+
 TEST_F(TypingTest, KeysThatTypeAreNoControlsWhileTheScreenIsOpen) {
     struct Case {
         int key;

@@ -252,7 +252,7 @@ void bb_zump_EnterName() {
     bb_zump_SetSize(1.25f);
     bb_zump_Text((float)cx, (float)(cy - 128), u"Enter Your Name", 1, 1);
     bb_zump_SetSize(0.5f);
-    bb_zump_Text((float)cx, (float)(cy + 110), u"Type it, or pick each letter with the arrows", 1, 1);
+    bb_zump_Text((float)cx, (float)(cy + 110), u"Type it, or use the arrows", 1, 1);
     bb_zump_ResetDraw();
 
     TypeCharacters(cursor);
