@@ -2,6 +2,7 @@
 # lays out a game (component "game"):
 #   games/bramblewick-run                   the launcher players start
 #   bin/bramblewick-run -> ../games/bramblewick-run, for paths without games/
+#                                           (not under /usr, the Debian package's prefix)
 #   lib/bramblewick-run/bramblewick-run     the game program itself
 #   lib/bramblewick-run/data -> ../../share/bramblewick-run/data
 #   share/bramblewick-run/data/             pictures, fonts, sounds
@@ -44,8 +45,18 @@ function(bramblewick_install_link target where)
 endfunction()
 
 install(PROGRAMS ${staged}/bramblewick-run DESTINATION games COMPONENT game)
-install(DIRECTORY DESTINATION bin COMPONENT game)
-bramblewick_install_link(../games/bramblewick-run bin/bramblewick-run)
+# Debian puts games in /usr/games only, which every user's PATH holds, so the
+# package has no bin/ link. Other prefixes get one: ~/.local above all, whose
+# bin/ is on the PATH and whose games/ is not.
+install(CODE "
+  if(NOT CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/bramblewick-run\")
+    message(STATUS \"Installing: \${link}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(REMOVE_RECURSE \"\${link}\")
+    file(CREATE_LINK ../games/bramblewick-run \"\${link}\" SYMBOLIC)
+  endif()
+" COMPONENT game)
 install(TARGETS bramblewick-run RUNTIME DESTINATION ${BRAMBLEWICK_PRIVATE_DIR} COMPONENT game)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${BRAMBLEWICK_SHARE_DIR}/data COMPONENT game)
 bramblewick_install_link(../../${BRAMBLEWICK_SHARE_DIR}/data ${BRAMBLEWICK_PRIVATE_DIR}/data)
