@@ -1,4 +1,5 @@
 // bramblewick-scores: the score server the game submits its best totals to.
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     Parsed parsed = ParseOptions(argc, argv, options);
     if (parsed != Parsed::Run) return parsed == Parsed::Exit ? 0 : 2;
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Each request allocates and frees a little; glibc would hand the freed
+    // top of every thread's heap back to the system each time, which cost
+    // more than the request itself. The memory stays for the next ones.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
     // Every connection is a descriptor: take all the system allows.
     rlimit files;
@@ -30,7 +35,10 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     std::string error;
-    std::unique_ptr<ScoreStore> store = OpenStore(options.store, options.threads, error);
+    StoreSettings settings;
+    settings.connections = options.storeConnections;
+    settings.timeoutMs = options.storeTimeout * 1000;
+    std::unique_ptr<ScoreStore> store = OpenStore(options.store, settings, error);
     if (!store) {
         std::fprintf(stderr, "bramblewick-scores: %s\n", error.c_str());
         return 1;

@@ -7,7 +7,9 @@
 struct Options {
     std::string listen = "127.0.0.1:8525";
     std::string store = "sqlite:bramblewick-scores.db";
-    int threads = 4;             // request threads, each with a store connection
+    int threads = 4;             // request threads
+    int storeConnections = 16;   // PostgreSQL sessions used at once
+    int storeTimeout = 5;        // seconds a submission may wait for the store
     int maxConnections = 2048;   // open connections in all
     int maxPerAddress = 64;      // open connections from one address; 0: no limit
     int timeout = 10;            // seconds a connection may stay silent

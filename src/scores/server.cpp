@@ -51,11 +51,20 @@ std::string ClientAddress(MHD_Connection* connection, unsigned char* key, size_t
     return text;
 }
 
-// What a request's log line says about it.
-struct RequestNote {
+}  // namespace
+
+// What a request's log line says about it; a submission also waits in it
+// for the store, its connection suspended meanwhile.
+struct RequestNote : StoreJob {
+    RequestNote(double startedAt) : start(startedAt) {}
     double start;
     std::string line;
+    MHD_Connection* waiting = nullptr;  // the connection to resume
+    // The library calls the request handler again once resumed.
+    void Done() override { MHD_resume_connection(waiting); }
 };
+
+namespace {
 
 MHD_Result OnRequest(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
                      const char*, size_t* uploadSize, void** state) {
@@ -97,11 +106,14 @@ bool RateLimiter::Allow(const unsigned char* address, size_t length, double now)
 }
 
 ScoreServer::ScoreServer(const Options& options, ScoreStore& store)
-    : m_options(options), m_store(store), m_limiter(options.rateLimit, options.rateBurst) {
+    : m_options(options),
+      m_committer(store, options.storeTimeout * 1000),
+      m_limiter(options.rateLimit, options.rateBurst) {
     scoremsg::BuildScrambleTable(scoremsg::kGolfKeyword, scoremsg::kGolfGameNumber, m_table);
 }
 
 ScoreServer::~ScoreServer() {
+    m_committer.Stop();
     if (m_daemon) MHD_stop_daemon(m_daemon);
 }
 
@@ -130,7 +142,7 @@ bool ScoreServer::Start(std::string& error) {
     std::memcpy(&address, found->ai_addr, found->ai_addrlen);
     freeaddrinfo(found);
 
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC;
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_ALLOW_SUSPEND_RESUME;
     if (address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
     m_daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, &OnRequest, this, MHD_OPTION_SOCK_ADDR, (const sockaddr*)&address,
@@ -146,6 +158,7 @@ bool ScoreServer::Start(std::string& error) {
     }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
     m_port = info ? info->port : 0;
+    m_committer.Start();
     return true;
 }
 
@@ -161,6 +174,9 @@ void ScoreServer::Stop() {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(m_options.grace);
     while (m_connections.load() > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Submissions still with the store are answered before the connections
+    // waiting for them are closed.
+    m_committer.Stop();
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
 }
@@ -168,10 +184,11 @@ void ScoreServer::Stop() {
 int ScoreServer::HandleRequest(MHD_Connection* connection, const char* url, const char* method, void** state) {
     RequestNote* note = (RequestNote*)*state;
     if (!note) {
-        note = new RequestNote{Seconds(), std::string()};
+        note = new RequestNote(Seconds());
         *state = note;
     }
-    return Serve(connection, url, method, note->line);
+    if (note->waiting) return AnswerStored(connection, *note);
+    return Serve(connection, url, method, *note);
 }
 
 void ScoreServer::FinishRequest(void** state) {
@@ -199,7 +216,8 @@ int ScoreServer::Answer(MHD_Connection* connection, int status, const std::strin
     return queued;
 }
 
-int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* method, std::string& note) {
+int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* method, RequestNote& request) {
+    std::string& note = request.line;
     unsigned char key[16];
     size_t keyLength;
     std::string client = ClientAddress(connection, key, &keyLength);
@@ -235,15 +253,18 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
     if (decoded != scoremsg::Decoded::Ok) return refuse(MHD_HTTP_BAD_REQUEST, "malformed score message");
 
     note += " player " + submission.userId;
-    std::string error;
-    Board board;
-    if (!m_store.Record(submission, error) || !m_store.ReadBoard(board, error)) {
-        std::fprintf(stderr, "bramblewick-scores: %s\n", error.c_str());
-        return refuse(MHD_HTTP_SERVICE_UNAVAILABLE, "the scores cannot be stored now");
+    request.submission = submission;
+    request.waiting = connection;
+    MHD_suspend_connection(connection);
+    m_committer.Submit(&request);
+    return MHD_YES;
+}
+
+int ScoreServer::AnswerStored(MHD_Connection* connection, RequestNote& request) {
+    if (!request.stored) {
+        request.line += " 503 the scores cannot be stored now";
+        return Answer(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "the scores cannot be stored now\n");
     }
-    std::string answer = std::string(scoremsg::kAnswerTag) + (char)scoremsg::kSeparator;
-    for (int g = 0; g < scoremsg::kCourses; ++g)
-        scoremsg::AppendAnswerCourse(answer, g + 1, board.entries[g], board.count[g]);
-    note += " 200";
-    return Answer(connection, MHD_HTTP_OK, answer);
+    request.line += " 200";
+    return Answer(connection, MHD_HTTP_OK, *request.answer);
 }

@@ -8,11 +8,13 @@
 #include <mutex>
 #include <string>
 
+#include "scores/committer.h"
 #include "scores/options.h"
 #include "scores/store.h"
 
 struct MHD_Daemon;
 struct MHD_Connection;
+struct RequestNote;
 
 // Requests per address, as token buckets in a fixed table: an address gets
 // `burst` requests at once and one more every 60 / perMinute seconds.
@@ -54,11 +56,13 @@ public:
     void CountConnection(int change) { m_connections += change; }
 
 private:
-    int Serve(MHD_Connection* connection, const char* url, const char* method, std::string& note);
+    int Serve(MHD_Connection* connection, const char* url, const char* method, RequestNote& request);
+    // The answer to a submission the store is done with.
+    int AnswerStored(MHD_Connection* connection, RequestNote& request);
     int Answer(MHD_Connection* connection, int status, const std::string& body);
 
     const Options& m_options;
-    ScoreStore& m_store;
+    Committer m_committer;
     RateLimiter m_limiter;
     MHD_Daemon* m_daemon = nullptr;
     std::string m_host;

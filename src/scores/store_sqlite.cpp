@@ -1,9 +1,12 @@
-// The embedded store: one SQLite file in WAL mode. Requests share one
-// connection in turn; SQLite writes one transaction at a time anyway, and
-// every submission is committed with a full sync before it is answered.
+// The embedded store: one SQLite file in WAL mode with one connection. SQLite
+// writes one transaction at a time anyway, so the server commits the
+// submissions that arrive together in one transaction, with a full sync
+// before any of them is answered.
 #include <sqlite3.h>
+#include <unistd.h>
 
-#include <mutex>
+#include <cerrno>
+#include <cstring>
 
 #include "scores/store.h"
 
@@ -17,10 +20,17 @@ const std::string kMigrations[] = {
 };
 const int kSchemaVersion = sizeof kMigrations / sizeof kMigrations[0];
 
-// How long a server waits for another's lock on the file, and how often it
-// tries again where SQLite does not wait by itself.
-const int kBusyMs = 5000;
+// How often the switch to WAL is tried again where SQLite does not wait by
+// itself.
 const int kRetryMs = 10;
+// The most submissions one transaction takes: a few milliseconds of work.
+const int kMostPerCommit = 256;
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 class SqliteStore : public ScoreStore {
 public:
@@ -29,13 +39,32 @@ public:
         sqlite3_close(m_db);
     }
 
-    bool Open(const std::string& path, std::string& error) {
+    bool Open(const std::string& path, const StoreSettings& settings, std::string& error) {
+        // A server that cannot write its file, or the journal beside it,
+        // would say it listens and then refuse every submission: say so now.
+        std::string folder = FolderOf(path);
+        if (access(folder.c_str(), F_OK) == 0 && access(folder.c_str(), W_OK) != 0) {
+            error = "cannot write in " + folder + " (SQLite keeps its journal beside " + path + "): " +
+                    std::strerror(errno);
+            return false;
+        }
+        if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) {
+            error = "cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        }
         if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
             return Fail(error, "cannot open " + path);
+        // SQLite falls back to reading only where it may not write.
+        if (sqlite3_db_readonly(m_db, "main") == 1) {
+            error = "cannot write " + path + ": SQLite could open it for reading only";
+            return false;
+        }
         // Several servers may share the file: wait for each other's writes.
-        sqlite3_busy_timeout(m_db, kBusyMs);
-        if (!SwitchToWal(error) || !Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error) || !Migrate(error))
+        m_busyMs = settings.timeoutMs;
+        sqlite3_busy_timeout(m_db, m_busyMs);
+        if (!SwitchToWal(path, error) || !Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error) ||
+            !Migrate(error))
             return false;
         const char* const sql[] = {
             "UPDATE submission_order SET last = last + 1 RETURNING last",
@@ -47,6 +76,8 @@ public:
             " achieved = excluded.achieved, achieved_at = CURRENT_TIMESTAMP WHERE excluded.best > scores.best",
             "SELECT p.name, s.best, s.companion FROM scores s JOIN players p USING (user_id)"
             " WHERE s.course = ?1 ORDER BY s.best DESC, s.achieved LIMIT 5",
+            kReadPlayer,
+            "PRAGMA data_version",
         };
         for (int i = 0; i < kStatements; ++i)
             if (sqlite3_prepare_v3(m_db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &m_statements[i], nullptr) != SQLITE_OK)
@@ -54,18 +85,49 @@ public:
         return true;
     }
 
-    bool Record(const scoremsg::Submission& s, std::string& error) override {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (!Exec("BEGIN IMMEDIATE", error)) return false;
-        bool done = RecordIn(s, error);
-        if (done && Exec("COMMIT", error)) return true;
+    int Connections() const override { return 1; }
+    int MostPerCommit() const override { return kMostPerCommit; }
+
+    bool ReadPlayer(StoreCall& call, const std::string& userId, KeptPlayer& kept) override {
+        sqlite3_stmt* read = m_statements[kReadPlayerRow];
+        sqlite3_bind_text(read, 1, userId.c_str(), -1, SQLITE_TRANSIENT);
+        kept = KeptPlayer();
+        int rc;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            kept.found = true;
+            kept.name = (const char*)sqlite3_column_text(read, 0);
+            kept.version = sqlite3_column_int(read, 1);
+            int g = sqlite3_column_int(read, 2) - 1;
+            if (g >= 0 && g < scoremsg::kCourses) kept.best[g] = sqlite3_column_int(read, 3);
+        }
+        sqlite3_reset(read);
+        return rc == SQLITE_DONE || Fail(call.error, "cannot read a player");
+    }
+
+    bool Record(StoreCall& call, const scoremsg::Submission* const* submissions, int count) override {
+        if (!Exec("BEGIN IMMEDIATE", call.error)) return false;
+        bool done = true;
+        for (int i = 0; done && i < count; ++i) done = RecordIn(*submissions[i], call.error);
+        if (done && Exec("COMMIT", call.error)) {
+            // Other connections' commits move SQLite's data version; this
+            // connection's own are counted here.
+            ++m_commits;
+            return true;
+        }
         std::string ignored;
         Exec("ROLLBACK", ignored);
         return false;
     }
 
-    bool ReadBoard(Board& board, std::string& error) override {
-        std::lock_guard<std::mutex> hold(m_lock);
+    bool ChangeMark(StoreCall& call, std::string& mark) override {
+        long long version = 0;
+        if (!Run(m_statements[kDataVersion], call.error, &version)) return false;
+        mark = std::to_string(version) + "." + std::to_string(m_commits);
+        return true;
+    }
+
+    bool ReadBoard(StoreCall& call, Board& board, std::string& mark) override {
+        if (!ChangeMark(call, mark)) return false;
         sqlite3_stmt* read = m_statements[kReadCourse];
         for (int g = 0; g < scoremsg::kCourses; ++g) {
             sqlite3_reset(read);
@@ -77,7 +139,10 @@ public:
                 entry.score = sqlite3_column_int(read, 1);
                 entry.companion = sqlite3_column_int(read, 2);
             }
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(error, "cannot read the board");
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                sqlite3_reset(read);
+                return Fail(call.error, "cannot read the board");
+            }
             board.count[g] = n;
         }
         sqlite3_reset(read);
@@ -85,10 +150,11 @@ public:
     }
 
 private:
-    enum { kNextOrder, kUpsertPlayer, kUpsertScore, kReadCourse, kStatements };
+    enum { kNextOrder, kUpsertPlayer, kUpsertScore, kReadCourse, kReadPlayerRow, kDataVersion, kStatements };
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statements[kStatements] = {};
-    std::mutex m_lock;
+    int m_busyMs = 5000;
+    long long m_commits = 0;
 
     bool Fail(std::string& error, const std::string& what) {
         error = what + ": " + (m_db ? sqlite3_errmsg(m_db) : "out of memory");
@@ -98,12 +164,22 @@ private:
     // Two servers opening one new file at once may each hold a read lock
     // while wanting the exclusive one the switch takes; SQLite then answers
     // busy at once rather than wait in a deadlock, so the switch is tried
-    // again until the busy timeout has passed.
-    bool SwitchToWal(std::string& error) {
+    // again until the busy timeout has passed. The pragma answers with the
+    // mode it ended in, which is not WAL where the journal cannot be made.
+    bool SwitchToWal(const std::string& path, std::string& error) {
         for (int waited = 0;; waited += kRetryMs) {
-            int rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK) return true;
-            if (rc != SQLITE_BUSY || waited >= kBusyMs) return Fail(error, "SQLite");
+            sqlite3_stmt* pragma = nullptr;
+            int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &pragma, nullptr);
+            std::string mode;
+            if (rc == SQLITE_OK) rc = sqlite3_step(pragma);
+            if (rc == SQLITE_ROW) mode = (const char*)sqlite3_column_text(pragma, 0);
+            sqlite3_finalize(pragma);
+            if (rc == SQLITE_ROW) {
+                if (sqlite3_stricmp(mode.c_str(), "wal") == 0) return true;
+                error = "cannot switch " + path + " to WAL mode (it stays in " + mode + " mode)";
+                return false;
+            }
+            if (rc != SQLITE_BUSY || waited >= m_busyMs) return Fail(error, "cannot switch " + path + " to WAL mode");
             sqlite3_sleep(kRetryMs);
         }
     }
@@ -176,8 +252,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path, std::string& error) {
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path, const StoreSettings& settings,
+                                            std::string& error) {
     std::unique_ptr<SqliteStore> store(new SqliteStore());
-    if (!store->Open(path, error)) return nullptr;
+    if (!store->Open(path, settings, error)) return nullptr;
     return store;
 }
