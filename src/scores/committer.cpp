@@ -52,9 +52,9 @@ void Committer::Stop() {
 void Committer::Work(int connection) {
     const int most = std::max(1, m_store.MostPerCommit());
     std::vector<StoreJob*> batch;
-    std::vector<const scoremsg::Submission*> writes;
+    std::vector<const scoremsg::Submission*> submissions;
     batch.reserve((size_t)most);
-    writes.reserve((size_t)most);
+    submissions.reserve((size_t)most);
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
         m_arrived.wait(hold, [this] { return !m_queue.empty() || m_stopping; });
@@ -68,7 +68,7 @@ void Committer::Work(int connection) {
         m_changed.notify_one();
         hold.unlock();
         if (more) m_arrived.notify_one();
-        Process(connection, batch.data(), (int)batch.size(), writes);
+        Process(connection, batch.data(), (int)batch.size(), submissions);
         hold.lock();
     }
 }
@@ -105,22 +105,15 @@ void Committer::Watch() {
 }
 
 void Committer::Process(int connection, StoreJob* const* jobs, int count,
-                        std::vector<const scoremsg::Submission*>& writes) {
+                        std::vector<const scoremsg::Submission*>& submissions) {
     StoreCall call;
     call.connection = connection;
     call.until = jobs[0]->until;
-    // A submission that raises no total and renames no one writes nothing:
-    // no commit, no sync, and the board as it is.
-    writes.clear();
-    bool ok = true;
-    for (int i = 0; ok && i < count; ++i) {
-        KeptPlayer kept;
-        ok = m_store.ReadPlayer(call, jobs[i]->submission.userId, kept);
-        if (ok && Changes(jobs[i]->submission, kept)) writes.push_back(&jobs[i]->submission);
-    }
-    if (ok && !writes.empty()) ok = m_store.Record(call, writes.data(), (int)writes.size());
+    submissions.clear();
+    for (int i = 0; i < count; ++i) submissions.push_back(&jobs[i]->submission);
+    int written = 0;
     std::shared_ptr<const std::string> answer;
-    if (ok) answer = BoardAnswer(call, !writes.empty());
+    if (m_store.Record(call, submissions.data(), count, written)) answer = BoardAnswer(call, written > 0);
     if (!answer) std::fprintf(stderr, "bramblewick-scores: %s\n", call.error.c_str());
     for (int i = 0; i < count; ++i) {
         jobs[i]->stored = answer != nullptr;

@@ -54,7 +54,8 @@ public:
 private:
     void Work(int connection);
     void Watch();
-    void Process(int connection, StoreJob* const* jobs, int count, std::vector<const scoremsg::Submission*>& writes);
+    void Process(int connection, StoreJob* const* jobs, int count,
+                 std::vector<const scoremsg::Submission*>& submissions);
     // The encoded board: the one kept while the store's change mark is the
     // same, else read again. Null when the store fails.
     std::shared_ptr<const std::string> BoardAnswer(StoreCall& call, bool wrote);

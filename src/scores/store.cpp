@@ -20,10 +20,15 @@ const char kReadPlayer[] =
     "SELECT p.name, p.version, s.course, s.best FROM players p LEFT JOIN scores s ON s.user_id = p.user_id"
     " WHERE p.user_id = $1";
 
+bool Improves(const scoremsg::Submission& submission, const KeptPlayer& kept, int g) {
+    // The game sends 0 for a course it holds no total for.
+    return submission.courses[g].best > 0 && submission.courses[g].best > kept.best[g];
+}
+
 bool Changes(const scoremsg::Submission& submission, const KeptPlayer& kept) {
     if (!kept.found || kept.name != submission.name || kept.version != submission.version) return true;
     for (int g = 0; g < scoremsg::kCourses; ++g)
-        if (submission.courses[g].best > 0 && submission.courses[g].best > kept.best[g]) return true;
+        if (Improves(submission, kept, g)) return true;
     return false;
 }
 

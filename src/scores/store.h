@@ -26,6 +26,8 @@ struct KeptPlayer {
 // True when storing the submission would change what is kept: a new player,
 // a new name or version, or a course total above the one kept.
 bool Changes(const scoremsg::Submission& submission, const KeptPlayer& kept);
+// Whether course g's total in the submission beats the one kept.
+bool Improves(const scoremsg::Submission& submission, const KeptPlayer& kept, int g);
 
 // One use of the store: which of its connections, until when it may take,
 // and why it failed.
@@ -46,12 +48,14 @@ public:
     // transaction at a time, so it commits many together; PostgreSQL groups
     // the commits of its concurrent sessions by itself.
     virtual int MostPerCommit() const = 0;
-    virtual bool ReadPlayer(StoreCall& call, const std::string& userId, KeptPlayer& kept) = 0;
-    // Stores each player under its user id with the name it sent (a new name
-    // renames it) and every course total above 0 that beats the one kept, all
-    // in one transaction, in the order given: of equal totals the earlier
-    // stays ahead. Returns once the change is committed to disk.
-    virtual bool Record(StoreCall& call, const scoremsg::Submission* const* submissions, int count) = 0;
+    // Stores the submissions that change anything (see Changes), all in one
+    // transaction, in the order given: of equal totals the earlier stays
+    // ahead. Each player is kept under its user id with the name it sent (a
+    // new name renames it) and every course total above 0 that beats the one
+    // kept. Returns once the change is committed to disk; written: how many
+    // of the submissions changed something (none written, nothing synced).
+    virtual bool Record(StoreCall& call, const scoremsg::Submission* const* submissions, int count,
+                        int& written) = 0;
     // A mark that differs whenever anything has been committed to the store
     // since, by this server or any other sharing it.
     virtual bool ChangeMark(StoreCall& call, std::string& mark) = 0;

@@ -92,32 +92,24 @@ public:
     int Connections() const override { return (int)m_sessions.size(); }
     int MostPerCommit() const override { return 1; }
 
-    bool ReadPlayer(StoreCall& call, const std::string& userId, KeptPlayer& kept) override {
-        Results results;
-        const char* values[] = {userId.c_str()};
-        if (!Run(call, kReadPlayer, 1, values, results, "cannot read a player")) return false;
-        kept = KeptPlayer();
-        PGresult* rows = results.last;
-        for (int row = 0; row < PQntuples(rows); ++row) {
-            kept.found = true;
-            kept.name = PQgetvalue(rows, row, 0);
-            kept.version = std::atoi(PQgetvalue(rows, row, 1));
-            int g = std::atoi(PQgetvalue(rows, row, 2)) - 1;
-            if (!PQgetisnull(rows, row, 2) && g >= 0 && g < scoremsg::kCourses)
-                kept.best[g] = std::atoi(PQgetvalue(rows, row, 3));
-        }
-        return true;
-    }
-
-    bool Record(StoreCall& call, const scoremsg::Submission* const* submissions, int count) override {
+    bool Record(StoreCall& call, const scoremsg::Submission* const* submissions, int count,
+                int& written) override {
         // Each submission is a transaction of its own; more than one need an
         // explicit one around them.
+        written = 0;
         Results ignored;
         if (count > 1 && !Run(call, "BEGIN", 0, nullptr, ignored, "cannot store the scores")) return false;
         for (int i = 0; i < count; ++i) {
-            if (RecordOne(call, *submissions[i], count == 1)) continue;
+            KeptPlayer kept;
+            bool done = ReadPlayer(call, submissions[i]->userId, kept, count == 1);
+            if (done && !Changes(*submissions[i], kept)) continue;
+            if (done && RecordOne(call, *submissions[i], kept, count == 1)) {
+                ++written;
+                continue;
+            }
             // Closing the session rolls back the transaction given up.
             if (count > 1) Drop(call.connection);
+            written = 0;
             return false;
         }
         return count == 1 || Run(call, "COMMIT", 0, nullptr, ignored, "cannot store the scores", false);
@@ -276,11 +268,29 @@ private:
         }
     }
 
-    bool RecordOne(StoreCall& call, const scoremsg::Submission& s, bool retry) {
+    bool ReadPlayer(StoreCall& call, const std::string& userId, KeptPlayer& kept, bool retry) {
+        Results results;
+        const char* values[] = {userId.c_str()};
+        if (!Run(call, kReadPlayer, 1, values, results, "cannot read a player", retry)) return false;
+        PGresult* rows = results.last;
+        for (int row = 0; row < PQntuples(rows); ++row) {
+            kept.found = true;
+            kept.name = PQgetvalue(rows, row, 0);
+            kept.version = std::atoi(PQgetvalue(rows, row, 1));
+            int g = std::atoi(PQgetvalue(rows, row, 2)) - 1;
+            if (!PQgetisnull(rows, row, 2) && g >= 0 && g < scoremsg::kCourses)
+                kept.best[g] = std::atoi(PQgetvalue(rows, row, 3));
+        }
+        return true;
+    }
+
+    // The courses whose total beats the kept one are sent; the statement
+    // itself still keeps the better of the two, as another server may have
+    // raised a total since the player was read.
+    bool RecordOne(StoreCall& call, const scoremsg::Submission& s, const KeptPlayer& kept, bool retry) {
         std::string courses = "{", bests = "{", companions = "{";
         for (int g = 0; g < scoremsg::kCourses; ++g) {
-            // The game sends 0 for a course it holds no total for.
-            if (s.courses[g].best <= 0) continue;
+            if (!Improves(s, kept, g)) continue;
             const char* comma = courses.size() > 1 ? "," : "";
             courses += comma + std::to_string(g + 1);
             bests += comma + std::to_string(s.courses[g].best);

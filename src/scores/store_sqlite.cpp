@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "scores/store.h"
 
@@ -25,6 +28,12 @@ const int kSchemaVersion = sizeof kMigrations / sizeof kMigrations[0];
 const int kRetryMs = 10;
 // The most submissions one transaction takes: a few milliseconds of work.
 const int kMostPerCommit = 256;
+// Checkpoints (copying the log's pages into the file, and syncing it) run on
+// a thread of their own once the log holds this many pages, so commits do
+// not wait for them; the committing connection checkpoints by itself only
+// when the log grows far beyond, as when the checkpoint thread cannot keep up.
+const int kCheckpointPages = 1000;
+const int kCheckpointInlinePages = 20000;
 
 std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -35,6 +44,15 @@ std::string FolderOf(const std::string& path) {
 class SqliteStore : public ScoreStore {
 public:
     ~SqliteStore() override {
+        if (m_checkpointer.joinable()) {
+            {
+                std::lock_guard<std::mutex> hold(m_checkpointLock);
+                m_closing = true;
+            }
+            m_checkpointWanted.notify_one();
+            m_checkpointer.join();
+        }
+        sqlite3_close(m_checkpointDb);
         for (sqlite3_stmt* statement : m_statements) sqlite3_finalize(statement);
         sqlite3_close(m_db);
     }
@@ -63,11 +81,15 @@ public:
         // Several servers may share the file: wait for each other's writes.
         m_busyMs = settings.timeoutMs;
         sqlite3_busy_timeout(m_db, m_busyMs);
-        if (!SwitchToWal(path, error) || !Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", error) ||
+        // The page cache holds the boards and the players submitting now;
+        // SQLite's default of 2 MiB made every batch read pages back.
+        if (!SwitchToWal(path, error) ||
+            !Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-32768;", error) ||
             !Migrate(error))
             return false;
         const char* const sql[] = {
-            "UPDATE submission_order SET last = last + 1 RETURNING last",
+            "SELECT last FROM submission_order",
+            "UPDATE submission_order SET last = ?1",
             "INSERT INTO players (user_id, name, version) VALUES (?1, ?2, ?3)"
             " ON CONFLICT (user_id) DO UPDATE SET name = excluded.name, version = excluded.version,"
             " last_seen = CURRENT_TIMESTAMP",
@@ -82,38 +104,45 @@ public:
         for (int i = 0; i < kStatements; ++i)
             if (sqlite3_prepare_v3(m_db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &m_statements[i], nullptr) != SQLITE_OK)
                 return Fail(error, "cannot prepare a statement");
+        if (sqlite3_open_v2(path.c_str(), &m_checkpointDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            error = "cannot open " + path + " a second time: " + sqlite3_errmsg(m_checkpointDb);
+            return false;
+        }
+        sqlite3_wal_hook(m_db, &SqliteStore::Committed, this);
+        m_checkpointer = std::thread(&SqliteStore::Checkpoint, this);
         return true;
     }
 
     int Connections() const override { return 1; }
     int MostPerCommit() const override { return kMostPerCommit; }
 
-    bool ReadPlayer(StoreCall& call, const std::string& userId, KeptPlayer& kept) override {
-        sqlite3_stmt* read = m_statements[kReadPlayerRow];
-        sqlite3_bind_text(read, 1, userId.c_str(), -1, SQLITE_TRANSIENT);
-        kept = KeptPlayer();
-        int rc;
-        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-            kept.found = true;
-            kept.name = (const char*)sqlite3_column_text(read, 0);
-            kept.version = sqlite3_column_int(read, 1);
-            int g = sqlite3_column_int(read, 2) - 1;
-            if (g >= 0 && g < scoremsg::kCourses) kept.best[g] = sqlite3_column_int(read, 3);
+    bool Record(StoreCall& call, const scoremsg::Submission* const* submissions, int count,
+                int& written) override {
+        // The players are read inside the transaction: a player twice in
+        // one batch sees its first submission.
+        written = 0;
+        long long order = 0;
+        bool done = Exec("BEGIN IMMEDIATE", call.error) && Run(m_statements[kReadOrder], call.error, &order);
+        for (int i = 0; done && i < count; ++i) {
+            KeptPlayer kept;
+            done = ReadPlayer(call, submissions[i]->userId, kept);
+            if (!done || !Changes(*submissions[i], kept)) continue;
+            done = RecordIn(*submissions[i], kept, ++order, call.error);
+            ++written;
         }
-        sqlite3_reset(read);
-        return rc == SQLITE_DONE || Fail(call.error, "cannot read a player");
-    }
-
-    bool Record(StoreCall& call, const scoremsg::Submission* const* submissions, int count) override {
-        if (!Exec("BEGIN IMMEDIATE", call.error)) return false;
-        bool done = true;
-        for (int i = 0; done && i < count; ++i) done = RecordIn(*submissions[i], call.error);
+        if (done && written > 0) {
+            sqlite3_bind_int64(m_statements[kSaveOrder], 1, order);
+            done = Run(m_statements[kSaveOrder], call.error);
+        }
+        // A transaction that changed nothing commits without writing.
         if (done && Exec("COMMIT", call.error)) {
             // Other connections' commits move SQLite's data version; this
             // connection's own are counted here.
-            ++m_commits;
+            if (written > 0) ++m_commits;
             return true;
         }
+        written = 0;
         std::string ignored;
         Exec("ROLLBACK", ignored);
         return false;
@@ -150,11 +179,54 @@ public:
     }
 
 private:
-    enum { kNextOrder, kUpsertPlayer, kUpsertScore, kReadCourse, kReadPlayerRow, kDataVersion, kStatements };
+    enum {
+        kReadOrder,
+        kSaveOrder,
+        kUpsertPlayer,
+        kUpsertScore,
+        kReadCourse,
+        kReadPlayerRow,
+        kDataVersion,
+        kStatements
+    };
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statements[kStatements] = {};
     int m_busyMs = 5000;
     long long m_commits = 0;
+
+    sqlite3* m_checkpointDb = nullptr;
+    std::thread m_checkpointer;
+    std::mutex m_checkpointLock;
+    std::condition_variable m_checkpointWanted;
+    bool m_wanted = false, m_closing = false;
+
+    // After every commit, with the pages the log now holds (this replaces
+    // SQLite's own checkpoint after a commit).
+    static int Committed(void* self, sqlite3* db, const char*, int pages) {
+        SqliteStore& store = *(SqliteStore*)self;
+        if (pages >= kCheckpointInlinePages) {
+            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } else if (pages >= kCheckpointPages) {
+            std::lock_guard<std::mutex> hold(store.m_checkpointLock);
+            store.m_wanted = true;
+            store.m_checkpointWanted.notify_one();
+        }
+        return SQLITE_OK;
+    }
+
+    // A passive checkpoint copies what no reader still needs and waits for
+    // no one; a failed one is tried again after the next commit.
+    void Checkpoint() {
+        std::unique_lock<std::mutex> hold(m_checkpointLock);
+        for (;;) {
+            m_checkpointWanted.wait(hold, [this] { return m_wanted || m_closing; });
+            if (m_closing) return;
+            m_wanted = false;
+            hold.unlock();
+            sqlite3_wal_checkpoint_v2(m_checkpointDb, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            hold.lock();
+        }
+    }
 
     bool Fail(std::string& error, const std::string& what) {
         error = what + ": " + (m_db ? sqlite3_errmsg(m_db) : "out of memory");
@@ -198,9 +270,23 @@ private:
         return rc == SQLITE_DONE || Fail(error, "cannot store the scores");
     }
 
-    bool RecordIn(const scoremsg::Submission& s, std::string& error) {
-        long long order = 0;
-        if (!Run(m_statements[kNextOrder], error, &order)) return false;
+    bool ReadPlayer(StoreCall& call, const std::string& userId, KeptPlayer& kept) {
+        sqlite3_stmt* read = m_statements[kReadPlayerRow];
+        sqlite3_bind_text(read, 1, userId.c_str(), -1, SQLITE_TRANSIENT);
+        int rc;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            kept.found = true;
+            kept.name = (const char*)sqlite3_column_text(read, 0);
+            kept.version = sqlite3_column_int(read, 1);
+            int g = sqlite3_column_int(read, 2) - 1;
+            if (g >= 0 && g < scoremsg::kCourses) kept.best[g] = sqlite3_column_int(read, 3);
+        }
+        sqlite3_reset(read);
+        return rc == SQLITE_DONE || Fail(call.error, "cannot read a player");
+    }
+
+    // Only the courses whose total beats the kept one are written.
+    bool RecordIn(const scoremsg::Submission& s, const KeptPlayer& kept, long long order, std::string& error) {
         sqlite3_stmt* player = m_statements[kUpsertPlayer];
         sqlite3_bind_text(player, 1, s.userId.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(player, 2, s.name.c_str(), -1, SQLITE_TRANSIENT);
@@ -208,8 +294,7 @@ private:
         if (!Run(player, error)) return false;
         sqlite3_stmt* score = m_statements[kUpsertScore];
         for (int g = 0; g < scoremsg::kCourses; ++g) {
-            // The game sends 0 for a course it holds no total for.
-            if (s.courses[g].best <= 0) continue;
+            if (!Improves(s, kept, g)) continue;
             sqlite3_bind_text(score, 1, s.userId.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(score, 2, g + 1);
             sqlite3_bind_int(score, 3, s.courses[g].best);
