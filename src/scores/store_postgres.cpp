@@ -47,13 +47,31 @@ const char kRecord[] =
     " ON CONFLICT (user_id, course) DO UPDATE SET best = EXCLUDED.best, companion = EXCLUDED.companion,"
     " achieved = EXCLUDED.achieved, achieved_at = now() WHERE EXCLUDED.best > scores.best";
 
+// The board with the change mark on every row (one row of nulls beside the
+// mark when the board is empty), both from the statement's one snapshot.
 const char kReadBoard[] =
-    "SELECT c.course, p.name, s.best, s.companion"
-    " FROM generate_series(1, 9) AS c (course) CROSS JOIN LATERAL ("
-    "  SELECT user_id, best, companion, achieved FROM scores"
-    "  WHERE scores.course = c.course ORDER BY best DESC, achieved LIMIT 5) AS s"
-    " JOIN players p ON p.user_id = s.user_id"
-    " ORDER BY c.course, s.best DESC, s.achieved";
+    "SELECT pg_current_snapshot()::text, b.course, b.name, b.best, b.companion"
+    " FROM (SELECT 1) AS one LEFT JOIN ("
+    "  SELECT c.course, p.name, s.best, s.companion, s.achieved"
+    "  FROM generate_series(1, 9) AS c (course) CROSS JOIN LATERAL ("
+    "   SELECT user_id, best, companion, achieved FROM scores"
+    "   WHERE scores.course = c.course ORDER BY best DESC, achieved LIMIT 5) AS s"
+    "  JOIN players p ON p.user_id = s.user_id) AS b ON true"
+    " ORDER BY b.course, b.best DESC, b.achieved";
+
+// Every session prepares the statements of a submission once: planning the
+// board's query cost as much as running it.
+struct Prepared {
+    const char* name;
+    const char* sql;
+};
+enum { kReadPlayerStatement, kRecordStatement, kChangeMarkStatement, kReadBoardStatement, kPreparedCount };
+const Prepared kPrepared[kPreparedCount] = {
+    {"read_player", kReadPlayer},
+    {"record", kRecord},
+    {"change_mark", kChangeMark},
+    {"read_board", kReadBoard},
+};
 
 std::string Message(PGconn* connection) {
     std::string text = PQerrorMessage(connection);
@@ -73,20 +91,19 @@ public:
         m_url = url;
         m_timeoutMs = settings.timeoutMs;
         m_sessions.assign((size_t)(settings.connections < 1 ? 1 : settings.connections), nullptr);
-        for (size_t c = 0; c < m_sessions.size(); ++c) {
-            StoreCall call;
-            call.connection = (int)c;
-            call.until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs);
-            if (!Connect(call)) {
-                error = call.error;
-                return false;
-            }
-        }
+        // The schema first, on one session; then every session with the
+        // statements prepared against it.
         StoreCall call;
         call.until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMigrationMs);
-        if (Migrate(call)) return true;
-        error = call.error;
-        return false;
+        bool done = Connect(call) && Migrate(call);
+        m_migrated = true;
+        for (size_t c = 0; done && c < m_sessions.size(); ++c) {
+            call.connection = (int)c;
+            call.until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs);
+            done = Connect(call);
+        }
+        if (!done) error = call.error;
+        return done;
     }
 
     int Connections() const override { return (int)m_sessions.size(); }
@@ -117,31 +134,29 @@ public:
 
     bool ChangeMark(StoreCall& call, std::string& mark) override {
         Results results;
-        if (!Run(call, kChangeMark, 0, nullptr, results, "cannot read the board")) return false;
+        if (!Run(call, kChangeMarkStatement, nullptr, results, "cannot read the board")) return false;
         mark = PQgetvalue(results.last, 0, 0);
         return true;
     }
 
     bool ReadBoard(StoreCall& call, Board& board, std::string& mark) override {
-        // The mark is taken first, in the same round trip: a commit between
-        // the two only makes the board newer than its mark.
         Results results;
-        std::string sql = std::string(kChangeMark) + ";" + kReadBoard;
-        if (!Run(call, sql.c_str(), 0, nullptr, results, "cannot read the board")) return false;
-        if (!results.first || PQntuples(results.first) != 1) {
+        if (!Run(call, kReadBoardStatement, nullptr, results, "cannot read the board")) return false;
+        PGresult* rows = results.last;
+        if (PQntuples(rows) < 1) {
             call.error = "cannot read the board: no change mark";
             return false;
         }
-        mark = PQgetvalue(results.first, 0, 0);
+        mark = PQgetvalue(rows, 0, 0);
         for (int& n : board.count) n = 0;
-        PGresult* rows = results.last;
         for (int row = 0; row < PQntuples(rows); ++row) {
-            int g = std::atoi(PQgetvalue(rows, row, 0)) - 1;
+            if (PQgetisnull(rows, row, 1)) continue;
+            int g = std::atoi(PQgetvalue(rows, row, 1)) - 1;
             if (g < 0 || g >= scoremsg::kCourses || board.count[g] >= scoremsg::kPlaces) continue;
             scoremsg::BoardEntry& entry = board.entries[g][board.count[g]++];
-            entry.name = PQgetvalue(rows, row, 1);
-            entry.score = std::atoi(PQgetvalue(rows, row, 2));
-            entry.companion = std::atoi(PQgetvalue(rows, row, 3));
+            entry.name = PQgetvalue(rows, row, 2);
+            entry.score = std::atoi(PQgetvalue(rows, row, 3));
+            entry.companion = std::atoi(PQgetvalue(rows, row, 4));
         }
         return true;
     }
@@ -150,6 +165,7 @@ private:
     std::string m_url;
     int m_timeoutMs = 5000;
     std::vector<PGconn*> m_sessions;  // null: to be connected at its next use
+    bool m_migrated = false;           // the tables the statements name exist
 
     // The first and the last result of what was sent (one statement, or a
     // few without parameters).
@@ -220,17 +236,39 @@ private:
         std::string settings =
             "SET synchronous_commit = on; SET statement_timeout = " + std::to_string(m_timeoutMs);
         Results ignored;
-        return Attempt(call, settings.c_str(), 0, nullptr, ignored, "cannot set up a PostgreSQL session") ==
-               Outcome::Done;
+        if (Attempt(call, settings.c_str(), -1, 0, nullptr, ignored, "cannot set up a PostgreSQL session") !=
+            Outcome::Done)
+            return false;
+        for (const Prepared& p : kPrepared) {
+            if (!m_migrated) break;
+            if (!PQsendPrepare(session, p.name, p.sql, 0, nullptr) ||
+                Finish(call, ignored, "cannot set up a PostgreSQL session") != Outcome::Done)
+                return false;
+        }
+        return true;
     }
 
-    Outcome Attempt(StoreCall& call, const char* sql, int count, const char* const* values, Results& results,
-                    const char* what) {
+    // Sends a statement: prepared one number `prepared` with its values, or
+    // the text sql (several statements when there are no values).
+    Outcome Attempt(StoreCall& call, const char* sql, int prepared, int count, const char* const* values,
+                    Results& results, const char* what) {
         PGconn* session = m_sessions[(size_t)call.connection];
-        int sent = count ? PQsendQueryParams(session, sql, count, nullptr, values, nullptr, nullptr, 0)
-                         : PQsendQuery(session, sql);
-        bool failed = !sent;
-        while (sent) {
+        int sent = prepared >= 0 ? PQsendQueryPrepared(session, kPrepared[prepared].name, count, values, nullptr,
+                                                       nullptr, 0)
+                   : count       ? PQsendQueryParams(session, sql, count, nullptr, values, nullptr, nullptr, 0)
+                                 : PQsendQuery(session, sql);
+        if (!sent) {
+            call.error = std::string(what) + ": " + Message(session);
+            return PQstatus(session) == CONNECTION_OK ? Outcome::Failed : Outcome::Broken;
+        }
+        return Finish(call, results, what);
+    }
+
+    // Gathers the results of what was sent, until the deadline.
+    Outcome Finish(StoreCall& call, Results& results, const char* what) {
+        PGconn* session = m_sessions[(size_t)call.connection];
+        bool failed = false;
+        for (;;) {
             while (PQisBusy(session)) {
                 if (!WaitFor(session, POLLIN, call.until)) {
                     call.error = std::string(what) + ": PostgreSQL did not answer within " +
@@ -256,11 +294,11 @@ private:
     // a connection cut) is connected again and the statement tried once more,
     // which is safe: every statement here may run twice.
     bool Run(StoreCall& call, const char* sql, int count, const char* const* values, Results& results,
-             const char* what, bool retry = true) {
+             const char* what, bool retry = true, int prepared = -1) {
         for (int attempt = 0;; ++attempt) {
             PGconn* session = m_sessions[(size_t)call.connection];
             if ((!session || PQstatus(session) != CONNECTION_OK) && !Connect(call)) return false;
-            Outcome outcome = Attempt(call, sql, count, values, results, what);
+            Outcome outcome = Attempt(call, sql, prepared, count, values, results, what);
             if (outcome == Outcome::Done) return true;
             if (outcome != Outcome::Broken || !retry || attempt > 0) return false;
             Drop(call.connection);
@@ -268,10 +306,16 @@ private:
         }
     }
 
+    bool Run(StoreCall& call, int prepared, const char* const* values, Results& results, const char* what,
+             bool retry = true) {
+        int count = prepared == kReadPlayerStatement ? 1 : prepared == kRecordStatement ? 6 : 0;
+        return Run(call, nullptr, count, values, results, what, retry, prepared);
+    }
+
     bool ReadPlayer(StoreCall& call, const std::string& userId, KeptPlayer& kept, bool retry) {
         Results results;
         const char* values[] = {userId.c_str()};
-        if (!Run(call, kReadPlayer, 1, values, results, "cannot read a player", retry)) return false;
+        if (!Run(call, kReadPlayerStatement, values, results, "cannot read a player", retry)) return false;
         PGresult* rows = results.last;
         for (int row = 0; row < PQntuples(rows); ++row) {
             kept.found = true;
@@ -303,7 +347,7 @@ private:
         const char* values[] = {s.userId.c_str(), s.name.c_str(), version.c_str(),
                                 courses.c_str(),  bests.c_str(),  companions.c_str()};
         Results ignored;
-        return Run(call, kRecord, 6, values, ignored, "cannot store the scores", retry);
+        return Run(call, kRecordStatement, values, ignored, "cannot store the scores", retry);
     }
 
     bool Exec(StoreCall& call, const std::string& sql, const char* what, int* value = nullptr) {
