@@ -1,0 +1,349 @@
+// The score server's store side, in process: submissions that arrive while a
+// commit runs are committed together by the next one, in the order they
+// arrived; a failed or late commit refuses all it holds; a submission that
+// changes nothing writes nothing; the board is read again only when the
+// store's change mark moves, whichever server moved it.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "scores/committer.h"
+#include "scores/store.h"
+#include "support/score_server.h"
+
+namespace {
+
+scoremsg::Submission Player(const std::string& id, const std::string& name, std::vector<int> bests) {
+    scoremsg::Submission s;
+    s.userId = std::string(17 - id.size(), '0') + id;
+    s.name = name + std::string(13 - name.size(), ' ');
+    s.version = 1;
+    for (int g = 0; g < scoremsg::kCourses; ++g) s.courses[g] = {g < (int)bests.size() ? bests[g] : 0, 0};
+    return s;
+}
+
+// A job whose end a test can wait for.
+struct Job : StoreJob {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    explicit Job(const scoremsg::Submission& s) { submission = s; }
+    void Done() override {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+        ended.notify_all();
+    }
+    bool Wait(int ms = 20000) {
+        std::unique_lock<std::mutex> hold(lock);
+        return ended.wait_for(hold, std::chrono::milliseconds(ms), [this] { return done; });
+    }
+};
+
+// A store that records what each commit was given and can be held inside
+// one, or made to fail.
+class FakeStore : public ScoreStore {
+public:
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::vector<std::string>> commits;  // user ids per commit
+    bool hold = false, holding = false, fail = false;
+    int boardReads = 0;
+    std::string mark = "1";
+
+    int Connections() const override { return 1; }
+    int MostPerCommit() const override { return 256; }
+    bool Record(StoreCall& call, const scoremsg::Submission* const* submissions, int count, int& written) override {
+        std::unique_lock<std::mutex> guard(lock);
+        std::vector<std::string> ids;
+        for (int i = 0; i < count; ++i) ids.push_back(submissions[i]->userId);
+        commits.push_back(ids);
+        holding = true;
+        changed.notify_all();
+        changed.wait(guard, [this] { return !hold; });
+        holding = false;
+        written = fail ? 0 : count;
+        if (fail) call.error = "the disk is full";
+        return !fail;
+    }
+    bool ChangeMark(StoreCall&, std::string& m) override {
+        std::lock_guard<std::mutex> guard(lock);
+        m = mark;
+        return true;
+    }
+    bool ReadBoard(StoreCall&, Board& board, std::string& m) override {
+        std::lock_guard<std::mutex> guard(lock);
+        ++boardReads;
+        m = mark;
+        for (int& n : board.count) n = 0;
+        return true;
+    }
+    // Holds the next commit until Release.
+    void Hold() {
+        std::lock_guard<std::mutex> guard(lock);
+        hold = true;
+    }
+    bool WaitUntilHolding() {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(20), [this] { return holding; });
+    }
+    void Fail(bool failing) {
+        std::lock_guard<std::mutex> guard(lock);
+        fail = failing;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> guard(lock);
+        hold = false;
+        changed.notify_all();
+    }
+};
+
+}  // namespace
+
+TEST(ScoreCommitter, SubmissionsArrivingDuringACommitShareTheNextInArrivalOrder) {
+    FakeStore store;
+    Committer committer(store, 60000);
+    committer.Start();
+    store.Hold();
+    Job first(Player("1", "First", {10}));
+    committer.Submit(&first);
+    ASSERT_TRUE(store.WaitUntilHolding());
+    // Five arrive while the first commit runs; none is answered before its
+    // own commit has returned.
+    std::vector<std::unique_ptr<Job>> waiting;
+    for (int i = 2; i <= 6; ++i) {
+        waiting.emplace_back(new Job(Player(std::to_string(i), "Next", {10})));
+        committer.Submit(waiting.back().get());
+    }
+    EXPECT_FALSE(first.done);
+    for (auto& job : waiting) EXPECT_FALSE(job->done);
+    store.Release();
+    ASSERT_TRUE(first.Wait());
+    for (auto& job : waiting) ASSERT_TRUE(job->Wait());
+
+    ASSERT_EQ(store.commits.size(), 2u);
+    EXPECT_EQ(store.commits[0], std::vector<std::string>{Player("1", "", {}).userId});
+    std::vector<std::string> order;
+    for (int i = 2; i <= 6; ++i) order.push_back(Player(std::to_string(i), "", {}).userId);
+    EXPECT_EQ(store.commits[1], order);
+    for (auto& job : waiting) {
+        EXPECT_TRUE(job->stored);
+        ASSERT_TRUE(job->answer);
+        EXPECT_EQ(job->answer->compare(0, 13, "OnlineScores{"), 0) << *job->answer;
+    }
+    committer.Stop();
+}
+
+TEST(ScoreCommitter, AFailedOrLateCommitRefusesEverySubmissionInIt) {
+    FakeStore store;
+    // A failed commit: every submission of its batch is refused, and the
+    // committer goes on with the next.
+    {
+        Committer committer(store, 60000);
+        committer.Start();
+        store.Hold();
+        Job opener(Player("1", "Opener", {10}));
+        committer.Submit(&opener);
+        ASSERT_TRUE(store.WaitUntilHolding());
+        store.Fail(true);
+        std::vector<std::unique_ptr<Job>> batch;
+        for (int i = 2; i <= 4; ++i) {
+            batch.emplace_back(new Job(Player(std::to_string(i), "Doomed", {10})));
+            committer.Submit(batch.back().get());
+        }
+        store.Release();
+        for (auto& job : batch) {
+            ASSERT_TRUE(job->Wait());
+            EXPECT_FALSE(job->stored);
+            EXPECT_FALSE(job->answer);
+        }
+        EXPECT_FALSE(opener.stored);
+        store.Fail(false);
+        Job later(Player("5", "Later", {10}));
+        committer.Submit(&later);
+        ASSERT_TRUE(later.Wait());
+        EXPECT_TRUE(later.stored);
+    }
+    // A store that does not come back: the submissions queued behind the
+    // stuck commit are refused once their time is up, while it still hangs.
+    {
+        Committer committer(store, 300);
+        committer.Start();
+        store.Hold();
+        Job stuck(Player("6", "Stuck", {10}));
+        committer.Submit(&stuck);
+        ASSERT_TRUE(store.WaitUntilHolding());
+        Job queued(Player("7", "Queued", {10}));
+        committer.Submit(&queued);
+        ASSERT_TRUE(queued.Wait());
+        EXPECT_FALSE(queued.stored);
+        EXPECT_FALSE(stuck.done);
+        store.Release();
+        ASSERT_TRUE(stuck.Wait());
+        EXPECT_TRUE(stuck.stored);
+    }
+    // After the committer has stopped, a submission is refused at once.
+    Committer stopped(store, 60000);
+    Job late(Player("8", "Late", {10}));
+    stopped.Submit(&late);
+    EXPECT_TRUE(late.done);
+    EXPECT_FALSE(late.stored);
+}
+
+TEST(ScoreCommitter, TheBoardIsReadAgainOnlyWhenTheStoreChanged) {
+    FakeStore store;
+    Committer committer(store, 60000);
+    committer.Start();
+    auto submit = [&](int id) {
+        Job job(Player(std::to_string(id), "Reader", {}));
+        committer.Submit(&job);
+        EXPECT_TRUE(job.Wait());
+        return job.answer;
+    };
+    // The fake store reports every submission as written, so each reads
+    // the board again...
+    std::shared_ptr<const std::string> a = submit(1);
+    std::shared_ptr<const std::string> b = submit(2);
+    EXPECT_EQ(store.boardReads, 2);
+    committer.Stop();
+
+    // ...while a store where nothing changed answers from the board kept,
+    // until its change mark moves.
+    class Unchanged : public FakeStore {
+        bool Record(StoreCall&, const scoremsg::Submission* const*, int, int& written) override {
+            written = 0;
+            return true;
+        }
+    } quiet;
+    Committer reader(quiet, 60000);
+    reader.Start();
+    auto read = [&] {
+        Job job(Player("9", "Reader", {}));
+        reader.Submit(&job);
+        EXPECT_TRUE(job.Wait());
+        return job.answer;
+    };
+    std::shared_ptr<const std::string> kept = read();
+    EXPECT_EQ(read(), kept);
+    EXPECT_EQ(quiet.boardReads, 1);
+    {
+        std::lock_guard<std::mutex> guard(quiet.lock);
+        quiet.mark = "2";
+    }
+    EXPECT_NE(read(), kept);
+    EXPECT_EQ(quiet.boardReads, 2);
+    reader.Stop();
+}
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    std::string path;
+    std::unique_ptr<ScoreStore> store;
+    StoreCall call;
+
+    void SetUp() override {
+        path = folder.Path() + "/scores.db";
+        std::string error;
+        store = OpenSqliteStore(path, StoreSettings(), error);
+        ASSERT_TRUE(store) << error;
+        call.until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    }
+
+    int Record(std::vector<scoremsg::Submission> batch) {
+        std::vector<const scoremsg::Submission*> pointers;
+        for (const auto& s : batch) pointers.push_back(&s);
+        int written = -1;
+        EXPECT_TRUE(store->Record(call, pointers.data(), (int)pointers.size(), written)) << call.error;
+        return written;
+    }
+
+    std::string Course(int g) {
+        Board board;
+        std::string mark;
+        EXPECT_TRUE(store->ReadBoard(call, board, mark)) << call.error;
+        std::string text;
+        for (int k = 0; k < board.count[g]; ++k)
+            text += board.entries[g][k].name.substr(0, board.entries[g][k].name.find(' ')) + ":" +
+                    std::to_string(board.entries[g][k].score) + ";";
+        return text;
+    }
+};
+
+TEST_F(SqliteStoreTest, OneBatchKeepsArrivalOrderForTiesAndSeesItsOwnEarlierSubmissions) {
+    EXPECT_EQ(Record({Player("1", "Old", {100})}), 1);
+    // Within one commit: a tie with the older entry, two new ties in their
+    // order, and one player twice (its second submission raising its total).
+    EXPECT_EQ(Record({Player("2", "Bea", {100}), Player("3", "Cid", {100}), Player("4", "Dot", {90}),
+                      Player("4", "Dot", {110})}),
+              4);
+    EXPECT_EQ(Course(0), "Dot:110;Old:100;Bea:100;Cid:100;");
+    EXPECT_EQ(Record({Player("5", "Eve", {100}), Player("3", "Cid", {100})}), 1);
+    EXPECT_EQ(Course(0), "Dot:110;Old:100;Bea:100;Cid:100;Eve:100;");
+}
+
+TEST_F(SqliteStoreTest, WritesOnlyWhatChangesSomething) {
+    ASSERT_EQ(Record({Player("1", "Ace", {100, 50})}), 1);
+    // Another connection sees SQLite's data version move with every commit.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    auto version = [&] {
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(other, "PRAGMA data_version", -1, &read, nullptr);
+        sqlite3_step(read);
+        long long v = sqlite3_column_int64(read, 0);
+        sqlite3_finalize(read);
+        return v;
+    };
+    const struct {
+        const char* what;
+        scoremsg::Submission submission;
+        int written;
+    } cases[] = {
+        {"the same again", Player("1", "Ace", {100, 50}), 0},
+        {"lower totals", Player("1", "Ace", {90, 40}), 0},
+        {"no totals", Player("1", "Ace", {}), 0},
+        {"a raised total", Player("1", "Ace", {100, 51}), 1},
+        {"a new course", Player("1", "Ace", {0, 0, 7}), 1},
+        {"a new name", Player("1", "Ace Renamed", {}), 1},
+        {"the new name again", Player("1", "Ace Renamed", {1}), 0},
+        {"a new player with no totals", Player("2", "Watcher", {}), 1},
+    };
+    for (const auto& c : cases) {
+        long long before = version();
+        EXPECT_EQ(Record({c.submission}), c.written) << c.what;
+        EXPECT_EQ(version() != before, c.written > 0) << c.what;
+    }
+    EXPECT_EQ(Course(0), "Ace:100;");
+    EXPECT_EQ(Course(1), "Ace:51;");
+    EXPECT_EQ(Course(2), "Ace:7;");
+    sqlite3_close(other);
+}
+
+TEST_F(SqliteStoreTest, TheChangeMarkMovesWithEveryCommitOfAnyServer) {
+    std::string first, second;
+    ASSERT_TRUE(store->ChangeMark(call, first));
+    ASSERT_TRUE(store->ChangeMark(call, second));
+    EXPECT_EQ(first, second);
+    Record({Player("1", "Own", {100})});
+    ASSERT_TRUE(store->ChangeMark(call, second));
+    EXPECT_NE(first, second);
+
+    // A second server on the same file.
+    std::string error;
+    std::unique_ptr<ScoreStore> other = OpenSqliteStore(path, StoreSettings(), error);
+    ASSERT_TRUE(other) << error;
+    std::string before, after;
+    ASSERT_TRUE(store->ChangeMark(call, before));
+    scoremsg::Submission theirs = Player("2", "Theirs", {120});
+    const scoremsg::Submission* list[] = {&theirs};
+    int written = 0;
+    ASSERT_TRUE(other->Record(call, list, 1, written)) << call.error;
+    ASSERT_TRUE(store->ChangeMark(call, after));
+    EXPECT_NE(before, after);
+    EXPECT_EQ(Course(0), "Theirs:120;Own:100;");
+}
