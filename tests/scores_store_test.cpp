@@ -2,9 +2,9 @@
 // commit runs are committed together by the next one, in the order they
 // arrived; a failed or late commit refuses all it holds; a submission that
 // changes nothing writes nothing; the board is read again only when the
-// store's change mark moves, whichever server moved it.
+// store's change mark moves, whichever server moved it. The stores run as
+// SQLite files and in a scratch PostgreSQL.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -239,27 +239,57 @@ TEST(ScoreCommitter, TheBoardIsReadAgainOnlyWhenTheStoreChanged) {
     reader.Stop();
 }
 
-class SqliteStoreTest : public ::testing::Test {
+enum class Kind { Sqlite, Postgres };
+PostgresScratch* g_postgres = nullptr;
+
+// Each store as two servers would open it.
+class StoreTest : public ::testing::TestWithParam<Kind> {
 protected:
     ScratchFolder folder;
-    std::string path;
-    std::unique_ptr<ScoreStore> store;
+    std::string url;
+    std::unique_ptr<ScoreStore> store, other;
     StoreCall call;
 
+    static void TearDownTestSuite() {
+        delete g_postgres;
+        g_postgres = nullptr;
+    }
+
     void SetUp() override {
-        path = folder.Path() + "/scores.db";
         std::string error;
-        store = OpenSqliteStore(path, StoreSettings(), error);
+        if (GetParam() == Kind::Sqlite) {
+            url = "sqlite:" + folder.Path() + "/scores.db";
+        } else {
+            if (!g_postgres) {
+                g_postgres = new PostgresScratch();
+                ASSERT_TRUE(g_postgres->Start(error)) << error;
+            }
+            url = g_postgres->NewDatabase(error);
+            ASSERT_TRUE(error.empty()) << error;
+        }
+        StoreSettings settings;
+        settings.connections = 1;
+        store = OpenStore(url, settings, error);
         ASSERT_TRUE(store) << error;
+        other = OpenStore(url, settings, error);
+        ASSERT_TRUE(other) << error;
         call.until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     }
 
-    int Record(std::vector<scoremsg::Submission> batch) {
+    int Record(std::vector<scoremsg::Submission> batch, ScoreStore* via = nullptr) {
         std::vector<const scoremsg::Submission*> pointers;
         for (const auto& s : batch) pointers.push_back(&s);
         int written = -1;
-        EXPECT_TRUE(store->Record(call, pointers.data(), (int)pointers.size(), written)) << call.error;
+        EXPECT_TRUE((via ? via : store.get())->Record(call, pointers.data(), (int)pointers.size(), written))
+            << call.error;
         return written;
+    }
+
+    // The change mark as the other server sees it.
+    std::string OtherMark() {
+        std::string mark;
+        EXPECT_TRUE(other->ChangeMark(call, mark)) << call.error;
+        return mark;
     }
 
     std::string Course(int g) {
@@ -274,57 +304,50 @@ protected:
     }
 };
 
-TEST_F(SqliteStoreTest, OneBatchKeepsArrivalOrderForTiesAndSeesItsOwnEarlierSubmissions) {
+TEST_P(StoreTest, OneBatchKeepsArrivalOrderForTiesAndSeesItsOwnEarlierSubmissions) {
     EXPECT_EQ(Record({Player("1", "Old", {100})}), 1);
     // Within one commit: a tie with the older entry, two new ties in their
-    // order, and one player twice (its second submission raising its total).
-    EXPECT_EQ(Record({Player("2", "Bea", {100}), Player("3", "Cid", {100}), Player("4", "Dot", {90}),
+    // order (the later one with the lower user id), and one player twice
+    // (its second submission raising its total).
+    EXPECT_EQ(Record({Player("3", "Bea", {100}), Player("2", "Cid", {100}), Player("4", "Dot", {90}),
                       Player("4", "Dot", {110})}),
               4);
     EXPECT_EQ(Course(0), "Dot:110;Old:100;Bea:100;Cid:100;");
-    EXPECT_EQ(Record({Player("5", "Eve", {100}), Player("3", "Cid", {100})}), 1);
+    EXPECT_EQ(Record({Player("5", "Eve", {100}), Player("2", "Cid", {100})}), 1);
     EXPECT_EQ(Course(0), "Dot:110;Old:100;Bea:100;Cid:100;Eve:100;");
 }
 
-TEST_F(SqliteStoreTest, WritesOnlyWhatChangesSomething) {
+TEST_P(StoreTest, WritesOnlyWhatChangesSomething) {
     ASSERT_EQ(Record({Player("1", "Ace", {100, 50})}), 1);
-    // Another connection sees SQLite's data version move with every commit.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    auto version = [&] {
-        sqlite3_stmt* read = nullptr;
-        sqlite3_prepare_v2(other, "PRAGMA data_version", -1, &read, nullptr);
-        sqlite3_step(read);
-        long long v = sqlite3_column_int64(read, 0);
-        sqlite3_finalize(read);
-        return v;
-    };
     const struct {
         const char* what;
-        scoremsg::Submission submission;
+        std::vector<scoremsg::Submission> batch;
         int written;
     } cases[] = {
-        {"the same again", Player("1", "Ace", {100, 50}), 0},
-        {"lower totals", Player("1", "Ace", {90, 40}), 0},
-        {"no totals", Player("1", "Ace", {}), 0},
-        {"a raised total", Player("1", "Ace", {100, 51}), 1},
-        {"a new course", Player("1", "Ace", {0, 0, 7}), 1},
-        {"a new name", Player("1", "Ace Renamed", {}), 1},
-        {"the new name again", Player("1", "Ace Renamed", {1}), 0},
-        {"a new player with no totals", Player("2", "Watcher", {}), 1},
+        {"the same again", {Player("1", "Ace", {100, 50})}, 0},
+        {"lower totals", {Player("1", "Ace", {90, 40})}, 0},
+        {"no totals", {Player("1", "Ace", {})}, 0},
+        {"a batch of nothing new", {Player("1", "Ace", {}), Player("1", "Ace", {99})}, 0},
+        {"a raised total", {Player("1", "Ace", {100, 51})}, 1},
+        {"a new course", {Player("1", "Ace", {0, 0, 7})}, 1},
+        {"a new name", {Player("1", "Ace Renamed", {})}, 1},
+        {"the new name again", {Player("1", "Ace Renamed", {1})}, 0},
+        {"a new player with no totals", {Player("2", "Watcher", {})}, 1},
+        {"a batch with one change", {Player("2", "Watcher", {}), Player("1", "Ace Renamed", {101})}, 1},
     };
     for (const auto& c : cases) {
-        long long before = version();
-        EXPECT_EQ(Record({c.submission}), c.written) << c.what;
-        EXPECT_EQ(version() != before, c.written > 0) << c.what;
+        // Another server sees the store's change mark move with a commit
+        // that wrote, and only then.
+        std::string before = OtherMark();
+        EXPECT_EQ(Record(c.batch), c.written) << c.what;
+        EXPECT_EQ(OtherMark() != before, c.written > 0) << c.what;
     }
-    EXPECT_EQ(Course(0), "Ace:100;");
+    EXPECT_EQ(Course(0), "Ace:101;");
     EXPECT_EQ(Course(1), "Ace:51;");
     EXPECT_EQ(Course(2), "Ace:7;");
-    sqlite3_close(other);
 }
 
-TEST_F(SqliteStoreTest, TheChangeMarkMovesWithEveryCommitOfAnyServer) {
+TEST_P(StoreTest, TheChangeMarkMovesWithEveryCommitOfAnyServer) {
     std::string first, second;
     ASSERT_TRUE(store->ChangeMark(call, first));
     ASSERT_TRUE(store->ChangeMark(call, second));
@@ -333,17 +356,15 @@ TEST_F(SqliteStoreTest, TheChangeMarkMovesWithEveryCommitOfAnyServer) {
     ASSERT_TRUE(store->ChangeMark(call, second));
     EXPECT_NE(first, second);
 
-    // A second server on the same file.
-    std::string error;
-    std::unique_ptr<ScoreStore> other = OpenSqliteStore(path, StoreSettings(), error);
-    ASSERT_TRUE(other) << error;
     std::string before, after;
     ASSERT_TRUE(store->ChangeMark(call, before));
-    scoremsg::Submission theirs = Player("2", "Theirs", {120});
-    const scoremsg::Submission* list[] = {&theirs};
-    int written = 0;
-    ASSERT_TRUE(other->Record(call, list, 1, written)) << call.error;
+    EXPECT_EQ(Record({Player("2", "Theirs", {120})}, other.get()), 1);
     ASSERT_TRUE(store->ChangeMark(call, after));
     EXPECT_NE(before, after);
     EXPECT_EQ(Course(0), "Theirs:120;Own:100;");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return info.param == Kind::Sqlite ? "SQLite" : "PostgreSQL";
+                         });

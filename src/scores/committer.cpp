@@ -123,17 +123,36 @@ void Committer::Process(int connection, StoreJob* const* jobs, int count,
 }
 
 std::shared_ptr<const std::string> Committer::BoardAnswer(StoreCall& call, bool wrote) {
-    std::string mark;
     if (!wrote) {
+        std::string mark;
         if (!m_store.ChangeMark(call, mark)) return nullptr;
         std::lock_guard<std::mutex> hold(m_boardLock);
         if (m_board && mark == m_mark) return m_board;
     }
-    Board board;
-    if (!m_store.ReadBoard(call, board, mark)) return nullptr;
-    std::shared_ptr<const std::string> answer = std::make_shared<const std::string>(EncodeBoard(board));
-    std::lock_guard<std::mutex> hold(m_boardLock);
-    m_mark = mark;
-    m_board = answer;
-    return answer;
+    // Any read that starts from now on sees this caller's commit. One read
+    // runs at a time, and serves every caller waiting when it started.
+    std::unique_lock<std::mutex> hold(m_boardLock);
+    const unsigned long long needed = m_readsStarted + 1;
+    while (m_boardRead < needed) {
+        if (!m_reading) {
+            m_reading = true;
+            unsigned long long mine = ++m_readsStarted;
+            hold.unlock();
+            Board board;
+            std::string mark;
+            std::shared_ptr<const std::string> answer;
+            if (m_store.ReadBoard(call, board, mark)) answer = std::make_shared<const std::string>(EncodeBoard(board));
+            hold.lock();
+            m_reading = false;
+            m_boardRead = mine;
+            m_board = answer;
+            m_mark = answer ? mark : std::string();
+            m_boardError = answer ? std::string() : call.error;
+            m_boardReady.notify_all();
+            break;
+        }
+        m_boardReady.wait(hold);
+    }
+    if (!m_board) call.error = m_boardError;
+    return m_board;
 }

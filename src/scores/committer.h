@@ -57,7 +57,8 @@ private:
     void Process(int connection, StoreJob* const* jobs, int count,
                  std::vector<const scoremsg::Submission*>& submissions);
     // The encoded board: the one kept while the store's change mark is the
-    // same, else read again. Null when the store fails.
+    // same, else one read after the caller's commit. Null when the store
+    // fails.
     std::shared_ptr<const std::string> BoardAnswer(StoreCall& call, bool wrote);
 
     ScoreStore& m_store;
@@ -71,6 +72,11 @@ private:
     std::vector<std::thread> m_threads;
 
     std::mutex m_boardLock;
-    std::string m_mark;
+    std::condition_variable m_boardReady;
+    bool m_reading = false;
+    unsigned long long m_readsStarted = 0;
+    unsigned long long m_boardRead = 0;  // the read m_board came from
+    std::string m_mark;                  // the store's change mark for m_board
     std::shared_ptr<const std::string> m_board;
+    std::string m_boardError;
 };

@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -35,12 +36,13 @@ const char* const kSessionKeys[] = {"keepalives", "keepalives_idle", "keepalives
 // so far in the whole database cluster, so it moves with any server's commit.
 const char kChangeMark[] = "SELECT pg_current_snapshot()::text";
 
+// $7: the submission's place in the order of arrival, or null for the next.
 const char kRecord[] =
     "WITH player AS ("
     "  INSERT INTO players (user_id, name, version) VALUES ($1, $2, $3)"
     "  ON CONFLICT (user_id) DO UPDATE SET name = EXCLUDED.name, version = EXCLUDED.version,"
     "  last_seen = now()),"
-    " submission AS (SELECT nextval('submission_order') AS n)"
+    " submission AS (SELECT COALESCE($7::bigint, nextval('submission_order')) AS n)"
     " INSERT INTO scores (user_id, course, best, companion, achieved)"
     " SELECT $1, t.course, t.best, t.companion, submission.n"
     " FROM unnest($4::int[], $5::int[], $6::int[]) AS t (course, best, companion), submission"
@@ -65,13 +67,26 @@ struct Prepared {
     const char* name;
     const char* sql;
 };
-enum { kReadPlayerStatement, kRecordStatement, kChangeMarkStatement, kReadBoardStatement, kPreparedCount };
+enum {
+    kReadPlayerStatement,
+    kRecordStatement,
+    kTakeOrderStatement,
+    kChangeMarkStatement,
+    kReadBoardStatement,
+    kPreparedCount
+};
 const Prepared kPrepared[kPreparedCount] = {
     {"read_player", kReadPlayer},
     {"record", kRecord},
+    {"take_order", "SELECT nextval('submission_order') AS n FROM generate_series(1, $1::int) ORDER BY n"},
     {"change_mark", kChangeMark},
     {"read_board", kReadBoard},
 };
+const int kParameters[kPreparedCount] = {1, 7, 1, 0, 0};
+
+// A session commits a few submissions at a time when many wait: each commit
+// waits for its sync, and PostgreSQL syncs the commits that wait together.
+const int kMostPerCommit = 8;
 
 std::string Message(PGconn* connection) {
     std::string text = PQerrorMessage(connection);
@@ -107,29 +122,50 @@ public:
     }
 
     int Connections() const override { return (int)m_sessions.size(); }
-    int MostPerCommit() const override { return 1; }
+    int MostPerCommit() const override { return kMostPerCommit; }
 
     bool Record(StoreCall& call, const scoremsg::Submission* const* submissions, int count,
                 int& written) override {
-        // Each submission is a transaction of its own; more than one need an
-        // explicit one around them.
         written = 0;
-        Results ignored;
-        if (count > 1 && !Run(call, "BEGIN", 0, nullptr, ignored, "cannot store the scores")) return false;
-        for (int i = 0; i < count; ++i) {
-            KeptPlayer kept;
-            bool done = ReadPlayer(call, submissions[i]->userId, kept, count == 1);
-            if (done && !Changes(*submissions[i], kept)) continue;
-            if (done && RecordOne(call, *submissions[i], kept, count == 1)) {
-                ++written;
-                continue;
-            }
-            // Closing the session rolls back the transaction given up.
-            if (count > 1) Drop(call.connection);
-            written = 0;
-            return false;
+        KeptPlayer kept[kMostPerCommit];
+        if (count == 1) {
+            // One submission is one statement, a transaction of its own.
+            if (!ReadPlayer(call, submissions[0]->userId, kept[0], true)) return false;
+            if (!Changes(*submissions[0], kept[0])) return true;
+            if (!RecordOne(call, *submissions[0], kept[0], nullptr, true)) return false;
+            written = 1;
+            return true;
         }
-        return count == 1 || Run(call, "COMMIT", 0, nullptr, ignored, "cannot store the scores", false);
+        // Several: one transaction. Their places in the order of arrival are
+        // taken first; the rows are then locked in the order of user ids,
+        // as every server does, so that two never wait for each other.
+        // Only its first statement may be tried again on a new session.
+        Results ignored;
+        if (!Run(call, "BEGIN", 0, nullptr, ignored, "cannot store the scores")) return false;
+        int changing[kMostPerCommit];
+        for (int i = 0; i < count; ++i) {
+            if (!ReadPlayer(call, submissions[i]->userId, kept[i], false)) return Abandon(call, written);
+            if (Changes(*submissions[i], kept[i])) changing[written++] = i;
+        }
+        Results orders;
+        std::string wanted = std::to_string(written);
+        const char* values[] = {wanted.c_str()};
+        if (written > 0 &&
+            (!Run(call, kTakeOrderStatement, values, orders, "cannot store the scores", false) ||
+             PQntuples(orders.last) != written))
+            return Abandon(call, written);
+        int byId[kMostPerCommit];
+        for (int k = 0; k < written; ++k) byId[k] = k;
+        std::stable_sort(byId, byId + written, [&](int a, int b) {
+            return submissions[changing[a]]->userId < submissions[changing[b]]->userId;
+        });
+        for (int k = 0; k < written; ++k) {
+            int i = changing[byId[k]];
+            if (!RecordOne(call, *submissions[i], kept[i], PQgetvalue(orders.last, byId[k], 0), false))
+                return Abandon(call, written);
+        }
+        if (Run(call, "COMMIT", 0, nullptr, ignored, "cannot store the scores", false)) return true;
+        return Abandon(call, written);
     }
 
     bool ChangeMark(StoreCall& call, std::string& mark) override {
@@ -205,6 +241,13 @@ private:
     void Drop(int connection) {
         PQfinish(m_sessions[(size_t)connection]);
         m_sessions[(size_t)connection] = nullptr;
+    }
+
+    // A transaction given up half-way: closing the session rolls it back.
+    bool Abandon(StoreCall& call, int& written) {
+        Drop(call.connection);
+        written = 0;
+        return false;
     }
 
     bool Connect(StoreCall& call) {
@@ -308,8 +351,7 @@ private:
 
     bool Run(StoreCall& call, int prepared, const char* const* values, Results& results, const char* what,
              bool retry = true) {
-        int count = prepared == kReadPlayerStatement ? 1 : prepared == kRecordStatement ? 6 : 0;
-        return Run(call, nullptr, count, values, results, what, retry, prepared);
+        return Run(call, nullptr, kParameters[prepared], values, results, what, retry, prepared);
     }
 
     bool ReadPlayer(StoreCall& call, const std::string& userId, KeptPlayer& kept, bool retry) {
@@ -331,7 +373,8 @@ private:
     // The courses whose total beats the kept one are sent; the statement
     // itself still keeps the better of the two, as another server may have
     // raised a total since the player was read.
-    bool RecordOne(StoreCall& call, const scoremsg::Submission& s, const KeptPlayer& kept, bool retry) {
+    bool RecordOne(StoreCall& call, const scoremsg::Submission& s, const KeptPlayer& kept, const char* order,
+                   bool retry) {
         std::string courses = "{", bests = "{", companions = "{";
         for (int g = 0; g < scoremsg::kCourses; ++g) {
             if (!Improves(s, kept, g)) continue;
@@ -344,8 +387,8 @@ private:
         bests += "}";
         companions += "}";
         std::string version = std::to_string(s.version);
-        const char* values[] = {s.userId.c_str(), s.name.c_str(), version.c_str(),
-                                courses.c_str(),  bests.c_str(),  companions.c_str()};
+        const char* values[] = {s.userId.c_str(), s.name.c_str(),       version.c_str(), courses.c_str(),
+                                bests.c_str(),    companions.c_str(), order};
         Results ignored;
         return Run(call, kRecordStatement, values, ignored, "cannot store the scores", retry);
     }
