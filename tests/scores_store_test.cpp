@@ -186,6 +186,30 @@ TEST(ScoreCommitter, AFailedOrLateCommitRefusesEverySubmissionInIt) {
         ASSERT_TRUE(stuck.Wait());
         EXPECT_TRUE(stuck.stored);
     }
+    // A probe asks only whether the store answers: it waits for a store
+    // that hangs as a submission does, and stores nothing.
+    {
+        Committer committer(store, 300);
+        committer.Start();
+        size_t commits = store.commits.size();
+        Job probe(Player("0", "", {}));
+        probe.probe = true;
+        committer.Submit(&probe);
+        ASSERT_TRUE(probe.Wait());
+        EXPECT_TRUE(probe.stored);
+        store.Hold();
+        Job stuck(Player("9", "Stuck", {10}));
+        committer.Submit(&stuck);
+        ASSERT_TRUE(store.WaitUntilHolding());
+        Job late(Player("0", "", {}));
+        late.probe = true;
+        committer.Submit(&late);
+        ASSERT_TRUE(late.Wait());
+        EXPECT_FALSE(late.stored);
+        store.Release();
+        ASSERT_TRUE(stuck.Wait());
+        EXPECT_EQ(store.commits.size(), commits + 1);
+    }
     // After the committer has stopped, a submission is refused at once.
     Committer stopped(store, 60000);
     Job late(Player("8", "Late", {10}));

@@ -59,10 +59,12 @@ void Committer::Work(int connection) {
     for (;;) {
         m_arrived.wait(hold, [this] { return !m_queue.empty() || m_stopping; });
         if (m_queue.empty()) return;
+        // A probe goes alone; submissions go together up to the store's most.
         batch.clear();
-        while (!m_queue.empty() && (int)batch.size() < most) {
+        while (!m_queue.empty() && (int)batch.size() < most && !(m_queue.front()->probe && !batch.empty())) {
             batch.push_back(m_queue.front());
             m_queue.pop_front();
+            if (batch.back()->probe) break;
         }
         bool more = !m_queue.empty();
         m_changed.notify_one();
@@ -109,6 +111,12 @@ void Committer::Process(int connection, StoreJob* const* jobs, int count,
     StoreCall call;
     call.connection = connection;
     call.until = jobs[0]->until;
+    if (jobs[0]->probe) {
+        std::string mark;
+        jobs[0]->stored = m_store.ChangeMark(call, mark);
+        jobs[0]->Done();
+        return;
+    }
     submissions.clear();
     for (int i = 0; i < count; ++i) submissions.push_back(&jobs[i]->submission);
     int written = 0;

@@ -17,6 +17,9 @@
 // A submission waiting for the store, and what came of it.
 struct StoreJob {
     virtual ~StoreJob() {}
+    // A probe stores nothing: it only asks whether the store answers (for a
+    // health check), and is done with stored set when it does.
+    bool probe = false;
     scoremsg::Submission submission;
     // Set by Done: whether it is stored (or changed nothing), and the answer
     // with every course's board.

@@ -56,7 +56,7 @@ std::string ClientAddress(MHD_Connection* connection, unsigned char* key, size_t
 // What a request's log line says about it; a submission also waits in it
 // for the store, its connection suspended meanwhile.
 struct RequestNote : StoreJob {
-    RequestNote(double startedAt) : start(startedAt) {}
+    explicit RequestNote(double startedAt) : start(startedAt) {}
     double start;
     std::string line;
     MHD_Connection* waiting = nullptr;  // the connection to resume
