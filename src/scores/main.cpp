@@ -14,9 +14,9 @@ int main(int argc, char** argv) {
     Parsed parsed = ParseOptions(argc, argv, options);
     if (parsed != Parsed::Run) return parsed == Parsed::Exit ? 0 : 2;
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    // Each request allocates and frees a little; glibc would hand the freed
-    // top of every thread's heap back to the system each time, which cost
-    // more than the request itself. The memory stays for the next ones.
+    // Requests and commits allocate and free a little each; glibc would hand
+    // the freed top of a thread's heap back to the system (a madvise each
+    // time) only to fault it in again for the next. The memory stays.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
     // Every connection is a descriptor: take all the system allows.
