@@ -102,23 +102,31 @@ public:
     }
 };
 
+// Holds the store inside the commit of `first`, then queues players
+// from..to behind it.
+std::vector<std::unique_ptr<Job>> QueueBehind(Committer& committer, FakeStore& store, Job& first, int from, int to,
+                                              const char* name) {
+    store.Hold();
+    committer.Submit(&first);
+    EXPECT_TRUE(store.WaitUntilHolding());
+    std::vector<std::unique_ptr<Job>> queued;
+    for (int i = from; i <= to; ++i) {
+        queued.emplace_back(new Job(Player(std::to_string(i), name, {10})));
+        committer.Submit(queued.back().get());
+    }
+    return queued;
+}
+
 }  // namespace
 
 TEST(ScoreCommitter, SubmissionsArrivingDuringACommitShareTheNextInArrivalOrder) {
     FakeStore store;
     Committer committer(store, 60000);
     committer.Start();
-    store.Hold();
-    Job first(Player("1", "First", {10}));
-    committer.Submit(&first);
-    ASSERT_TRUE(store.WaitUntilHolding());
     // Five arrive while the first commit runs; none is answered before its
     // own commit has returned.
-    std::vector<std::unique_ptr<Job>> waiting;
-    for (int i = 2; i <= 6; ++i) {
-        waiting.emplace_back(new Job(Player(std::to_string(i), "Next", {10})));
-        committer.Submit(waiting.back().get());
-    }
+    Job first(Player("1", "First", {10}));
+    std::vector<std::unique_ptr<Job>> waiting = QueueBehind(committer, store, first, 2, 6, "Next");
     EXPECT_FALSE(first.done);
     for (auto& job : waiting) EXPECT_FALSE(job->done);
     store.Release();
@@ -145,16 +153,9 @@ TEST(ScoreCommitter, AFailedOrLateCommitRefusesEverySubmissionInIt) {
     {
         Committer committer(store, 60000);
         committer.Start();
-        store.Hold();
         Job opener(Player("1", "Opener", {10}));
-        committer.Submit(&opener);
-        ASSERT_TRUE(store.WaitUntilHolding());
+        std::vector<std::unique_ptr<Job>> batch = QueueBehind(committer, store, opener, 2, 4, "Doomed");
         store.Fail(true);
-        std::vector<std::unique_ptr<Job>> batch;
-        for (int i = 2; i <= 4; ++i) {
-            batch.emplace_back(new Job(Player(std::to_string(i), "Doomed", {10})));
-            committer.Submit(batch.back().get());
-        }
         store.Release();
         for (auto& job : batch) {
             ASSERT_TRUE(job->Wait());
@@ -173,14 +174,10 @@ TEST(ScoreCommitter, AFailedOrLateCommitRefusesEverySubmissionInIt) {
     {
         Committer committer(store, 300);
         committer.Start();
-        store.Hold();
         Job stuck(Player("6", "Stuck", {10}));
-        committer.Submit(&stuck);
-        ASSERT_TRUE(store.WaitUntilHolding());
-        Job queued(Player("7", "Queued", {10}));
-        committer.Submit(&queued);
-        ASSERT_TRUE(queued.Wait());
-        EXPECT_FALSE(queued.stored);
+        std::vector<std::unique_ptr<Job>> queued = QueueBehind(committer, store, stuck, 7, 7, "Queued");
+        ASSERT_TRUE(queued[0]->Wait());
+        EXPECT_FALSE(queued[0]->stored);
         EXPECT_FALSE(stuck.done);
         store.Release();
         ASSERT_TRUE(stuck.Wait());
@@ -197,10 +194,8 @@ TEST(ScoreCommitter, AFailedOrLateCommitRefusesEverySubmissionInIt) {
         committer.Submit(&probe);
         ASSERT_TRUE(probe.Wait());
         EXPECT_TRUE(probe.stored);
-        store.Hold();
         Job stuck(Player("9", "Stuck", {10}));
-        committer.Submit(&stuck);
-        ASSERT_TRUE(store.WaitUntilHolding());
+        QueueBehind(committer, store, stuck, 1, 0, "");
         Job late(Player("0", "", {}));
         late.probe = true;
         committer.Submit(&late);
