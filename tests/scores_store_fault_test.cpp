@@ -2,7 +2,8 @@
 // SIGSTOP) and one restarted under it: requests that need no database are
 // answered as ever, submissions are refused with 503 within the store's
 // time-out, and once the database is back every submission is stored again,
-// the sessions it broke being connected anew.
+// the sessions it broke being connected anew. A request waiting for the store
+// is held aside, not taken for a slow client.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -56,22 +57,33 @@ TEST(ScoreServerStoreFaults, AFrozenThenRestartedPostgresqlCostsOnlySubmissionsA
     ASSERT_TRUE(error.empty()) << error;
     ScratchFolder folder;
     ScoreServerProcess server;
-    ASSERT_TRUE(server.Start({"--store", url, "--rate-limit", "0", "--store-timeout", "2", "--store-connections", "2"},
+    // The store gets longer than a head may take and than an answer may
+    // stand still, so a waiting request the connection guard mistook for a
+    // slow client would get 408 or be cut, not 503.
+    ASSERT_TRUE(server.Start({"--store", url, "--rate-limit", "0", "--store-timeout", "3", "--store-connections", "2",
+                              "--head-timeout", "1"},
                              folder.Path() + "/server.log"));
     EXPECT_EQ(SubmitTogether(server.Port(), 1, 1, 10000), std::vector<int>{200});
+    auto health = [&] { return HttpExchange(server.Port(), "GET /health HTTP/1.0\r\n\r\n", 10000); };
+    EXPECT_EQ(HttpStatus(health()), 200);
 
     ASSERT_TRUE(postgres.Freeze());
     // Nothing here waits for the database: these come back while it hangs.
     EXPECT_EQ(HttpStatus(HttpGet(server.Port(), "/index.html")), 404);
     EXPECT_EQ(HttpStatus(HttpGet(server.Port(), "/Scores.php?Game=0525&Score=garbled")), 400);
     EXPECT_EQ(HttpStatus(HttpExchange(server.Port(), "POST /Scores.php HTTP/1.0\r\nContent-Length: 0\r\n\r\n")), 405);
-    // Every submission is refused within the two seconds the store gets, and
-    // a few more for a loaded machine: none goes unanswered.
-    EXPECT_EQ(SubmitTogether(server.Port(), 10, 6, 8000), std::vector<int>(6, 503));
+    // Every submission is refused within the three seconds the store gets,
+    // and a few more for a loaded machine: none goes unanswered. Health says
+    // the store is down.
+    EXPECT_EQ(SubmitTogether(server.Port(), 10, 6, 9000), std::vector<int>(6, 503));
+    std::string answer = health();
+    EXPECT_EQ(HttpStatus(answer), 503) << answer;
+    EXPECT_EQ(HttpBody(answer), "the store does not answer\n");
     postgres.Thaw();
 
     // The sessions given up while it hung are connected again.
     EXPECT_EQ(SubmitTogether(server.Port(), 20, 4, 10000), std::vector<int>(4, 200));
+    EXPECT_EQ(HttpStatus(health()), 200);
 
     // A restart ends every session: the first statement on each fails, is
     // retried on a new session and stored.
