@@ -16,9 +16,11 @@
 # Then, for this build: 64 clients beside 1,000 idle connections with the
 # server's memory, and the time from a game's submission to its board drawn.
 #
-# Usage: bash scripts/measure-scores.sh [--before BINARY] [--requests N]
+# Usage: bash scripts/measure-scores.sh [--before BINARY] [--requests N] [--clients "LIST"] [--port P]
 #   N: submissions per run with 16 or 64 clients (default 2000; a fifth of it
-#   with one client).
+#   with one client). LIST: the client counts to run (default "1 16 64").
+#   P: the loopback port every server listens at in turn (default: any free
+#   one), for a machine whose users keep to ranges of their own.
 # Needs a configured ./build (bash scripts/bramblewick.sh test makes one).
 set -euo pipefail
 
@@ -27,11 +29,16 @@ build="$here/build"
 pg_bin=/usr/lib/postgresql/15/bin
 before=""
 total=2000
+client_counts="1 16 64"
+listen_port=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --before) before=$(realpath "$2"); shift 2 ;;
     --requests) total=$2; shift 2 ;;
-    *) echo "usage: bash scripts/measure-scores.sh [--before BINARY] [--requests N]" >&2; exit 2 ;;
+    --clients) client_counts=$2; shift 2 ;;
+    --port) listen_port=$2; shift 2 ;;
+    *) echo "usage: bash scripts/measure-scores.sh [--before BINARY] [--requests N] [--clients \"LIST\"] [--port P]" >&2
+       exit 2 ;;
   esac
 done
 
@@ -124,7 +131,7 @@ measure_server() {
   shift 6
   local requests=$total
   [ "$clients" -eq 1 ] && requests=$((total / 5))
-  start_listener "$scratch/server.log" env $preload "$binary" --listen 127.0.0.1:0 --store "$store" \
+  start_listener "$scratch/server.log" env $preload "$binary" --listen "127.0.0.1:$listen_port" --store "$store" \
     --rate-limit 0 --max-per-address 0 --timeout 300 "$@"
   row "$disk" "$clients" "$name" "$(load "$clients" "$requests")"
   row "$disk" "$clients" "$name no-change" "$(load "$clients" "$requests")"
@@ -138,10 +145,10 @@ for disk in real slow; do
   [ "$disk" = slow ] && preload=$slow
   pg_start "$preload"
   echo "== $disk disk"
-  for clients in 1 16 64; do
+  for clients in $client_counts; do
     requests=$total
     [ "$clients" -eq 1 ] && requests=$((total / 5))
-    start_listener "$scratch/bare-http.log" "$build/bare-http"
+    start_listener "$scratch/bare-http.log" "$build/bare-http" "$listen_port"
     row "$disk" "$clients" "bare-http" "$(load "$clients" "$requests")"
     stop_listener
     row "$disk" "$clients" "bare-sqlite" \
@@ -183,7 +190,7 @@ awk '
 # submission until its board is drawn.
 measure_crowd() {
   local what=$1 store=$2
-  start_listener "$scratch/$what.log" "$build/bramblewick-scores" --listen 127.0.0.1:0 --store "$store" \
+  start_listener "$scratch/$what.log" "$build/bramblewick-scores" --listen "127.0.0.1:$listen_port" --store "$store" \
     --rate-limit 0 --max-per-address 0 --timeout 300
   echo "== $what, 64 clients beside 1,000 idle connections"
   "$build/tools/scoreload/bramblewick-scoreload" --port "$port" --clients 64 --idle 1000 --requests 100 \
