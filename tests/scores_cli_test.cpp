@@ -1,10 +1,14 @@
 // bramblewick-scores' command line and environment: what it accepts, and
 // the one line on standard error with which it refuses to start.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/score_server.h"
 
@@ -93,4 +97,58 @@ TEST(ScoreServerCommandLine, RefusesBadSettingsWithOneLine) {
           "--rate-limit N", "--timeout SECONDS", "--max-connections N", "--web DIR", "BRAMBLEWICK_SCORES_WEB",
           "--head-timeout SECONDS", "--trusted-proxy ADDR", "remove-player USERID", "export"})
         EXPECT_NE(output.find(name), std::string::npos) << name;
+}
+
+// A store the server could open but not write would have it say it listens
+// and then refuse every submission: it refuses to start instead.
+TEST(ScoreServerCommandLine, RefusesAnSqliteStoreItCannotWrite) {
+    ScratchFolder folder;
+    const std::string& root = folder.Path();
+    // Root may write anything, so the server runs as an ordinary user then.
+    std::string as;
+    uid_t user = geteuid();
+    gid_t group = getegid();
+    if (user == 0) {
+        passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        user = nobody->pw_uid;
+        group = nobody->pw_gid;
+        as = "runuser -u nobody -- ";
+    }
+    const std::string locked = root + "/locked", open = root + "/open";
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
+    ASSERT_EQ(chown(open.c_str(), user, group), 0);
+    std::string output;
+    // Valid stores, each then made unwritable one way.
+    for (const std::string& db : {locked + "/scores.db", open + "/readonly.db", open + "/foreign.db"})
+        ASSERT_EQ(RunShell("sqlite3 " + db + " 'PRAGMA user_version = 1'", output), 0) << output;
+    ASSERT_EQ(chown((locked + "/scores.db").c_str(), user, group), 0);
+    ASSERT_EQ(chown((open + "/readonly.db").c_str(), user, group), 0);
+    ASSERT_EQ(chmod((open + "/readonly.db").c_str(), 0444), 0);
+    ASSERT_EQ(chmod((locked).c_str(), 0555), 0);
+    struct Case {
+        std::string store;
+        std::string says;
+    };
+    std::vector<Case> cases = {
+        {locked + "/new.db", "cannot write in " + locked + " (SQLite keeps its journal beside " + locked +
+                                 "/new.db): Permission denied"},
+        {locked + "/scores.db", "cannot write in " + locked + " (SQLite keeps its journal beside " + locked +
+                                    "/scores.db): Permission denied"},
+        {open + "/readonly.db", "cannot write " + open + "/readonly.db: Permission denied"},
+    };
+    // A file of another owner takes root to make.
+    if (!as.empty()) cases.push_back({open + "/foreign.db", "cannot write " + open + "/foreign.db: Permission denied"});
+    for (const auto& c : cases) {
+        std::string command = as + "./bramblewick-scores --listen 127.0.0.1:0 --store sqlite:" + c.store;
+        EXPECT_EQ(RunShell(command, output), 1) << command;
+        EXPECT_EQ(output, "bramblewick-scores: " + c.says + "\n") << command;
+    }
+    // A store SQLite cannot keep a write-ahead log for.
+    EXPECT_EQ(RunShell("./bramblewick-scores --listen 127.0.0.1:0 --store sqlite::memory:", output), 1);
+    EXPECT_EQ(output, "bramblewick-scores: cannot switch :memory: to WAL mode (it stays in memory mode)\n");
+    // Left as found, so the folder can be removed.
+    chmod(locked.c_str(), 0755);
 }

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -130,6 +132,26 @@ protected:
         return text;
     }
 
+    // The user ids of every player in the store, read by the database's own
+    // client.
+    std::set<std::string> StoredPlayers() {
+        const std::string sql = "SELECT user_id FROM players";
+        std::string rows, error;
+        if (GetParam() == Store::Postgres) {
+            rows = g_postgres->Query(store, sql, error);
+        } else {
+            FILE* pipe = popen(("sqlite3 '" + store.substr(7) + "' '" + sql + "'").c_str(), "r");
+            char line[256];
+            while (pipe && fgets(line, sizeof line, pipe)) rows += line;
+            if (!pipe || pclose(pipe) != 0) error = "sqlite3 failed";
+        }
+        EXPECT_TRUE(error.empty()) << error;
+        std::set<std::string> ids;
+        std::istringstream lines(rows);
+        for (std::string id; std::getline(lines, id);) ids.insert(id);
+        return ids;
+    }
+
     // The text of the online board as queued for drawing.
     std::string DrawnOnlineBoard() {
         bb_zump_Sprtup = 0;
@@ -247,6 +269,64 @@ TEST_P(ScoreServer, ServersSharingAStoreKeepOneBoard) {
     }
     EXPECT_EQ(servers[0].Stop(), 0);
     EXPECT_EQ(servers[1].Stop(), 0);
+}
+
+// Many games submitting at once, the server killed among their commits:
+// every submission answered 200 is in the store afterwards.
+TEST_P(ScoreServer, EverySubmissionAcknowledgedBeforeAKillIsKept) {
+    const int kClients = 16, kEach = 60;
+    std::vector<std::string> ids, targets;
+    for (int i = 0; i < kClients * kEach; ++i) {
+        ids.push_back(std::to_string(80000000000000000LL + i));
+        targets.push_back(Submission(Encode(ids.back() + "{Crowd        {0525{0001{0000{" + std::to_string(1 + i % 225) +
+                                            "{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{0{ZUMP{")));
+    }
+    std::mutex lock;
+    std::vector<std::string> acknowledged;
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            for (int k = 0; k < kEach; ++k) {
+                int i = c * kEach + k;
+                int status = HttpStatus(HttpGet(server.Port(), targets[(size_t)i]));
+                if (status == 0) return;  // the server is gone
+                std::lock_guard<std::mutex> hold(lock);
+                if (status == 200) acknowledged.push_back(ids[(size_t)i]);
+            }
+        });
+    }
+    // Killed once a good part has been acknowledged, with more under way.
+    for (int waited = 0; waited < 60000; waited += 5) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (acknowledged.size() >= kClients * kEach / 3) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    server.Kill();
+    for (std::thread& c : clients) c.join();
+    ASSERT_GE(acknowledged.size(), (size_t)(kClients * kEach / 3));
+
+    std::set<std::string> stored = StoredPlayers();
+    int lost = 0;
+    for (const std::string& id : acknowledged) lost += stored.count(id) == 0;
+    EXPECT_EQ(lost, 0) << "of " << acknowledged.size() << " acknowledged";
+}
+
+// A server answers a submission that changes nothing from the board it
+// keeps; a score another server stored in the meantime must be on it.
+TEST_P(ScoreServer, ABoardKeptByOneServerShowsWhatAnotherServerStored) {
+    Submit(kWatcher);
+    Submit(kWatcher);
+    ScoreServerProcess other;
+    ASSERT_TRUE(other.Start({"--store", store, "--rate-limit", "0"}, folder.Path() + "/other.log"));
+    bb_zump_ZUMP_ScoreServer = bbStringFromUtf8(other.Url());
+    Submit(kBea);
+    bb_zump_ZUMP_ScoreServer = bbStringFromUtf8(server.Url());
+    Submit(kWatcher);
+    EXPECT_EQ(Board(1), "Birdie Bea   :120;:0;:0;:0;:0;");
+    EXPECT_EQ(other.Stop(), 0);
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 TEST_P(ScoreServer, StopsOnSigtermOnlyOnceTheRequestArrivingHasItsAnswer) {

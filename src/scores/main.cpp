@@ -1,4 +1,5 @@
 // bramblewick-scores: the score server the game submits its best totals to.
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     if (parsed != Parsed::Run) return parsed == Parsed::Exit ? 0 : 2;
     if (!options.command.empty()) return RunCommand(options);
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Requests and commits allocate and free a little each; glibc would hand
+    // the freed top of a thread's heap back to the system (a madvise each
+    // time) only to fault it in again for the next. The memory stays.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
     // Every connection is a descriptor: take all the system allows.
     rlimit files;
@@ -32,7 +37,10 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     std::string error;
-    std::unique_ptr<ScoreStore> store = OpenStore(options.store, options.threads, error);
+    StoreSettings settings;
+    settings.connections = options.storeConnections;
+    settings.timeoutMs = options.storeTimeout * 1000;
+    std::unique_ptr<ScoreStore> store = OpenStore(options.store, settings, error);
     if (!store) {
         std::fprintf(stderr, "bramblewick-scores: %s\n", error.c_str());
         return 1;

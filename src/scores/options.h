@@ -8,12 +8,14 @@
 struct Options {
     std::string listen = "127.0.0.1:8525";
     std::string store = "sqlite:bramblewick-scores.db";
-    std::string web;            // folder of the browser site served at /; empty: none
-    int threads = 4;            // request threads, each with a store connection
-    int maxConnections = 2048;  // open connections in all
-    int maxPerAddress = 64;     // open connections from one address; 0: no limit
-    int timeout = 10;           // seconds a connection may stay silent
-    int headTimeout = 5;        // seconds a request head may take from its first byte
+    std::string web;             // folder of the browser site served at /; empty: none
+    int threads = 4;             // request threads
+    int storeConnections = 16;   // PostgreSQL sessions used at once
+    int storeTimeout = 5;        // seconds a submission may wait for the store
+    int maxConnections = 2048;   // open connections in all
+    int maxPerAddress = 64;      // open connections from one address; 0: no limit
+    int timeout = 10;            // seconds a connection may stay silent
+    int headTimeout = 5;         // seconds a request head may take from its first byte
     // Proxies whose X-Forwarded-For is believed ("ADDR" or "ADDR/BITS").
     std::vector<std::string> trustedProxies;
     int rateLimit = 120;         // requests per minute from one address; 0: no limit

@@ -14,13 +14,17 @@
 
 #include "scores/log.h"
 
-// What a request's log line says about it.
-struct RequestNote {
-    double start;
+// What a request's log line says about it; a submission or a health probe
+// also waits in it for the store, its connection suspended meanwhile.
+struct RequestNote : StoreJob {
+    double start = 0;
     std::string uri;  // the path as sent, cut short
     std::string line;
     bool started = false;  // the head is whole and the handler has seen it
     bool tooManyParameters = false;
+    MHD_Connection* waiting = nullptr;  // the connection to resume
+    // The library calls the request handler again once resumed.
+    void Done() override { MHD_resume_connection(waiting); }
 };
 
 namespace {
@@ -101,13 +105,14 @@ bool RateLimiter::Allow(const unsigned char* address, size_t length, double now)
 
 ScoreServer::ScoreServer(const Options& options, ScoreStore& store)
     : m_options(options),
-      m_store(store),
+      m_committer(store, options.storeTimeout * 1000),
       m_limiter(options.rateLimit, options.rateBurst),
       m_guard({options.maxConnections, options.maxPerAddress, options.headTimeout, &m_proxies}) {
     scoremsg::BuildScrambleTable(scoremsg::kGolfKeyword, scoremsg::kGolfGameNumber, m_table);
 }
 
 ScoreServer::~ScoreServer() {
+    m_committer.Stop();
     if (m_daemon) MHD_stop_daemon(m_daemon);
 }
 
@@ -141,7 +146,9 @@ bool ScoreServer::Start(std::string& error) {
 
     // Turbo also leaves a closing socket open for writing until it is closed,
     // which lets the guard answer a request the library gave up on.
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO;
+    // A request waiting for the store is suspended, so it holds no thread.
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO |
+                     MHD_ALLOW_SUSPEND_RESUME;
     if (address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
     // The guard admits connections and keeps the caps (per address by /64,
     // which the library cannot count by); the library's own limit is only
@@ -160,6 +167,7 @@ bool ScoreServer::Start(std::string& error) {
     const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
     m_port = info ? info->port : 0;
     m_guard.Start();
+    m_committer.Start();
     return true;
 }
 
@@ -178,6 +186,9 @@ void ScoreServer::Stop() {
         m_guard.CloseIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    // Submissions still with the store are answered before the connections
+    // waiting for them are closed.
+    m_committer.Stop();
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
 }
@@ -216,6 +227,7 @@ int ScoreServer::HandleRequest(MHD_Connection* connection, const char* url, cons
         // method is refused at once, the connection closed behind it.
         if (Is(method, MHD_HTTP_METHOD_GET) || Is(method, MHD_HTTP_METHOD_HEAD)) return MHD_YES;
     }
+    if (note->waiting) return AnswerStored(connection, *note);
     // A body is never wanted.
     if (*uploadSize) {
         *uploadSize = 0;
@@ -284,7 +296,7 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
     if (MHD_get_connection_values(connection, MHD_HEADER_KIND, nullptr, nullptr) > m_options.maxHeaders)
         return refuse(MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "too many header lines");
     if (request.tooManyParameters) return refuse(MHD_HTTP_BAD_REQUEST, "too many query parameters");
-    if (std::strcmp(url, kHealthPath) == 0) return ServeHealth(connection, method, note);
+    if (std::strcmp(url, kHealthPath) == 0) return ServeHealth(connection, method, request);
     bool exchange = std::strcmp(url, kPath) == 0 || std::strcmp(url, kGamePath) == 0;
     if (!exchange && m_site.Enabled()) return ServeSite(connection, url, method, note);
     // A GET stores scores, so no other method may stand in for it.
@@ -308,17 +320,8 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
     if (decoded != scoremsg::Decoded::Ok) return refuse(MHD_HTTP_BAD_REQUEST, "malformed score message");
 
     note += " player " + submission.userId;
-    std::string error;
-    Board board;
-    if (!m_store.Record(submission, error) || !m_store.ReadBoard(board, error)) {
-        std::fprintf(stderr, "bramblewick-scores: %s\n", Escaped(error).c_str());
-        return refuse(MHD_HTTP_SERVICE_UNAVAILABLE, "the scores cannot be stored now");
-    }
-    std::string answer = std::string(scoremsg::kAnswerTag) + (char)scoremsg::kSeparator;
-    for (int g = 0; g < scoremsg::kCourses; ++g)
-        scoremsg::AppendAnswerCourse(answer, g + 1, board.entries[g], board.count[g]);
-    note += " 200";
-    return Answer(connection, MHD_HTTP_OK, answer);
+    request.submission = submission;
+    return Wait(connection, request);
 }
 
 int ScoreServer::ServeSite(MHD_Connection* connection, const char* url, const char* method, std::string& note) {
@@ -339,17 +342,34 @@ int ScoreServer::ServeSite(MHD_Connection* connection, const char* url, const ch
     return queued;
 }
 
-int ScoreServer::ServeHealth(MHD_Connection* connection, const char* method, std::string& note) {
+int ScoreServer::ServeHealth(MHD_Connection* connection, const char* method, RequestNote& request) {
     if (!Is(method, MHD_HTTP_METHOD_GET) && !Is(method, MHD_HTTP_METHOD_HEAD)) {
-        note += " 405";
+        request.line += " 405";
         return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served\n", "GET, HEAD");
     }
-    std::string error;
-    if (!m_store.Ping(error)) {
-        std::fprintf(stderr, "bramblewick-scores: health: %s\n", Escaped(error).c_str());
-        note += " 503";
-        return Answer(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "the store does not answer\n");
+    // The probe queues behind the submissions, so a store that takes none
+    // in time is reported down.
+    request.probe = true;
+    return Wait(connection, request);
+}
+
+int ScoreServer::Wait(MHD_Connection* connection, RequestNote& request) {
+    request.waiting = connection;
+    MHD_suspend_connection(connection);
+    m_committer.Submit(&request);
+    return MHD_YES;
+}
+
+int ScoreServer::AnswerStored(MHD_Connection* connection, RequestNote& request) {
+    if (request.probe) {
+        request.line += request.stored ? " 200" : " 503";
+        if (!request.stored) return Answer(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "the store does not answer\n");
+        return Answer(connection, MHD_HTTP_OK, "ok\n");
     }
-    note += " 200";
-    return Answer(connection, MHD_HTTP_OK, "ok\n");
+    if (!request.stored) {
+        request.line += " 503 the scores cannot be stored now";
+        return Answer(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "the scores cannot be stored now\n");
+    }
+    request.line += " 200";
+    return Answer(connection, MHD_HTTP_OK, *request.answer);
 }

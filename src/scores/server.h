@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scores/address.h"
+#include "scores/committer.h"
 #include "scores/guard.h"
 #include "scores/options.h"
 #include "scores/site.h"
@@ -69,12 +70,17 @@ private:
     int Serve(MHD_Connection* connection, const char* url, const char* method, RequestNote& request);
     // A file of the browser site, or why there is none.
     int ServeSite(MHD_Connection* connection, const char* url, const char* method, std::string& note);
-    // 200 while the store answers, 503 otherwise.
-    int ServeHealth(MHD_Connection* connection, const char* method, std::string& note);
+    // Asks the committer whether the store answers: 200 when it does, 503
+    // otherwise, once the probe is back.
+    int ServeHealth(MHD_Connection* connection, const char* method, RequestNote& request);
+    // Suspends the connection while the committer has its job.
+    int Wait(MHD_Connection* connection, RequestNote& request);
+    // The answer to a submission or probe the store is done with.
+    int AnswerStored(MHD_Connection* connection, RequestNote& request);
     int Answer(MHD_Connection* connection, int status, const std::string& body, const char* allow = "GET");
 
     const Options& m_options;
-    ScoreStore& m_store;
+    Committer m_committer;
     Site m_site;
     TrustedProxies m_proxies;
     RateLimiter m_limiter;

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -155,7 +157,58 @@ std::string PostgresScratch::NewDatabase(std::string& error) {
     return "postgresql:///" + name + "?host=" + m_folder.Path() + "&user=scores";
 }
 
+std::vector<pid_t> PostgresScratch::Processes() {
+    std::vector<pid_t> pids;
+    std::ifstream file(m_folder.Path() + "/data/postmaster.pid");
+    pid_t postmaster = 0;
+    if (!(file >> postmaster) || postmaster <= 0) return pids;
+    pids.push_back(postmaster);
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+        pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0) continue;
+        // /proc/PID/stat: pid (name) state ppid ...; the name may hold spaces.
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        char state;
+        pid_t parent = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == postmaster)
+            pids.push_back(pid);
+    }
+    if (proc) closedir(proc);
+    return pids;
+}
+
+bool PostgresScratch::Freeze() {
+    std::vector<pid_t> pids = Processes();
+    if (pids.empty()) return false;
+    m_frozen = true;
+    // The postmaster first, so that it starts no new child unfrozen.
+    for (pid_t pid : pids) kill(pid, SIGSTOP);
+    // Children started meanwhile.
+    for (pid_t pid : Processes()) kill(pid, SIGSTOP);
+    return true;
+}
+
+void PostgresScratch::Thaw() {
+    if (!m_frozen) return;
+    for (pid_t pid : Processes()) kill(pid, SIGCONT);
+    m_frozen = false;
+}
+
+bool PostgresScratch::Restart(std::string& error) {
+    Run(std::string(kPostgresBin) + "pg_ctl -D " + Quote(m_folder.Path() + "/data") + " -m fast -w restart", error);
+    return error.empty();
+}
+
+std::string PostgresScratch::Query(const std::string& url, const std::string& sql, std::string& error) {
+    return Run(std::string(kPostgresBin) + "psql -At " + Quote(url) + " -c " + Quote(sql), error);
+}
+
 void PostgresScratch::Stop() {
+    Thaw();
     if (!m_running) return;
     std::string ignored;
     Run(std::string(kPostgresBin) + "pg_ctl -D " + Quote(m_folder.Path() + "/data") + " -m immediate -w stop", ignored);

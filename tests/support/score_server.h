@@ -53,13 +53,24 @@ public:
     bool Start(std::string& error);
     // A fresh, empty database and its connection URL.
     std::string NewDatabase(std::string& error);
+    // SIGSTOP to the server and all its processes, as a machine that hangs;
+    // Thaw continues them. Stop thaws first.
+    bool Freeze();
+    void Thaw();
+    // A fast restart: every session open is ended.
+    bool Restart(std::string& error);
+    // The rows of a query, one line each, columns separated by "|".
+    std::string Query(const std::string& url, const std::string& sql, std::string& error);
     void Stop();
 
 private:
     ScratchFolder m_folder;
     bool m_running = false;
+    bool m_frozen = false;
     int m_databases = 0;
     std::string Run(const std::string& command, std::string& error);
+    // The postmaster first, then its children; empty when not running.
+    std::vector<pid_t> Processes();
 };
 
 // One connection to 127.0.0.1:port, for requests sent in pieces; from
