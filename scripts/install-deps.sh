@@ -8,9 +8,11 @@ set -euo pipefail
 packages=(
   appstream
   build-essential
+  chromium
   clang
   cmake
   dpkg-dev
+  emscripten
   fakeroot
   file
   googletest
@@ -30,6 +32,7 @@ packages=(
   lintian
   pkg-config
   postgresql
+  python3-websocket
   sqlite3
   xauth
   xdotool

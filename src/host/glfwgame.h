@@ -58,6 +58,8 @@ public:
     static void OnWindowSize(GLFWwindow* window, int width, int height);
     static void OnWindowRefresh(GLFWwindow* window);
     static void OnWindowFocus(GLFWwindow* window, int focused);
+    // Prints GLFW's errors; they never stop the program by themselves.
+    static void OnGlfwError(int error, const char* description);
 
 protected:
     // The window-system steps of the frame loop, apart so that a test host can
