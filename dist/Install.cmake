@@ -11,7 +11,8 @@
 # private folder with a link to the data; the launcher starts it in the
 # player's own folder, where it keeps the profile.
 # The score server (component "scores"): bin/bramblewick-scores, its manual
-# page and a systemd unit in lib/systemd/system.
+# page, a systemd unit in lib/systemd/system and, when the browser build's
+# site was made, that site in share/bramblewick-scores/web for --web.
 set(BRAMBLEWICK_APP_ID org.bramblewick.BramblewickRun)
 set(BRAMBLEWICK_PRIVATE_DIR lib/bramblewick-run)
 set(BRAMBLEWICK_SHARE_DIR share/bramblewick-run)
@@ -57,11 +58,24 @@ install(FILES ${dist}/copyright ${staged}/changelog.gz DESTINATION share/doc/bra
 install(TARGETS bramblewick-scores RUNTIME DESTINATION bin COMPONENT scores)
 install(FILES ${staged}/bramblewick-scores.6.gz DESTINATION share/man/man6 COMPONENT scores)
 install(FILES ${dist}/copyright ${staged}/changelog.gz DESTINATION share/doc/bramblewick-scores COMPONENT scores)
+# The browser build writes its site to a folder of its own build tree; the
+# server's package carries it when it is there at install time.
+set(BRAMBLEWICK_WEB_SITE "" CACHE PATH
+    "Folder of the browser build's site (e.g. build-web/site), installed for --web when present")
+if(BRAMBLEWICK_WEB_SITE)
+  install(CODE "
+    if(IS_DIRECTORY \"${BRAMBLEWICK_WEB_SITE}\")
+      file(INSTALL \"${BRAMBLEWICK_WEB_SITE}/\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/bramblewick-scores/web\")
+    else()
+      message(STATUS \"No browser site at ${BRAMBLEWICK_WEB_SITE}: the server is installed without one\")
+    endif()
+  " COMPONENT scores)
+endif()
 # The unit names the binary where it is installed, which for a package is the
 # packaging prefix, known only when the install runs.
 install(CODE "
   file(READ \"${dist}/bramblewick-scores.service\" unit)
-  string(REPLACE /usr/local/bin/ \"\${CMAKE_INSTALL_PREFIX}/bin/\" unit \"\${unit}\")
+  string(REPLACE /usr/local/ \"\${CMAKE_INSTALL_PREFIX}/\" unit \"\${unit}\")
   set(where \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/system/bramblewick-scores.service\")
   message(STATUS \"Installing: \${where}\")
   file(WRITE \"\${where}\" \"\${unit}\")

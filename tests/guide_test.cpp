@@ -1,7 +1,7 @@
 // Finding the way: the help card of a new profile (when it opens, what it
 // shows, how it holds play and closes, the way back from the pause screen),
-// the pointers towards the flag and the ball, and a profile that stays the
-// design's byte for byte whatever the helps did.
+// the pointers towards the flag and the ball, and a profile that stays byte
+// for byte what the game wrote before the guides existed, whatever they did.
 #include "play_fixture.h"
 #include "support/case_name.h"
 
@@ -350,11 +350,11 @@ TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
     EXPECT_FALSE(bb_guide_BallHidden());
 }
 
-// A profile as the design saves it, after a few games or none, stored
-// before the game is created and loads it.
-class DesignProfile : public GuideTest, public ::testing::WithParamInterface<int> {
+// A profile as the game saved it before the guides existed, after a few
+// games or none, stored before the game is created and loads it.
+class ProfileBeforeGuides : public GuideTest, public ::testing::WithParamInterface<int> {
 protected:
-    String design;
+    String before;
 
     void SetUp() override {
         ShellTest::SetUp();
@@ -365,12 +365,12 @@ protected:
         bb_zump_ZUMP_UserIDA = 20261212;
         bb_zump_ZUMP_UserIDB = 123456789;
         bb_zump_Save();
-        design = host.state;
+        before = host.state;
         CreateGame();
     }
 };
 
-TEST_P(DesignProfile, StaysByteForByteWhateverTheHelpsDid) {
+TEST_P(ProfileBeforeGuides, StaysByteForByteWhateverTheHelpsDid) {
     const int games = GetParam();
     // Every help once: the card (for a new profile) or the pause screen's
     // way back to it, the flag pointer and the ball pointer.
@@ -388,9 +388,9 @@ TEST_P(DesignProfile, StaysByteForByteWhateverTheHelpsDid) {
     Update();
     EXPECT_EQ(Pointers().size(), 2u);
     bb_zump_Save();
-    EXPECT_EQ(host.state, design);
+    EXPECT_EQ(host.state, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(GuideTest, DesignProfile, ::testing::Values(0, 4));
+INSTANTIATE_TEST_SUITE_P(GuideTest, ProfileBeforeGuides, ::testing::Values(0, 4));
 
 }  // namespace

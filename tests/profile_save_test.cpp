@@ -191,7 +191,7 @@ TEST_F(ProfileSave, RejectedProfilesKeepDefaultsAndTheStartUpIdentity) {
         int field;
         const char16_t* value;
     } cases[] = {
-        {"another game of the series", 1 + 6, u"524"},
+        {"another game number", 1 + 6, u"524"},
         {"wrong tag", 0, u"ZUMP_v1.0"},
         {"tag with trailing space", 0, u"ZUMP_v2.0 "},
     };

@@ -31,7 +31,7 @@ TEST(ScoreServerCommandLine, RefusesBadSettingsWithOneLine) {
     const struct {
         std::string command;
         int status;
-        const char* says;
+        std::string says;
     } cases[] = {
         {"./bramblewick-scores --version", 0, "bramblewick-scores 1.0\n"},
         {"./bramblewick-scores --bogus", 2, "bramblewick-scores: --bogus is not an option (try --help)\n"},
@@ -51,6 +51,10 @@ TEST(ScoreServerCommandLine, RefusesBadSettingsWithOneLine) {
          "bramblewick-scores: --listen wants HOST:PORT, not \"nowhere\"\n"},
         {"./bramblewick-scores --store sqlite:" + db + " --listen 203.0.113.9:8525", 1,
          "bramblewick-scores: cannot listen at 203.0.113.9:8525 (address in use, or not this machine's?)\n"},
+        {"./bramblewick-scores --store sqlite:" + db + " --web /nonexistent/site", 1,
+         "bramblewick-scores: cannot serve the site from /nonexistent/site: No such file or directory\n"},
+        {"./bramblewick-scores --store sqlite:" + db + " --web " + db, 1,
+         "bramblewick-scores: cannot serve the site from " + db + ": not a folder this server can read\n"},
         // A database a newer server has migrated is left alone.
         {"sqlite3 " + db + " 'INSERT INTO schema_version VALUES (99)' && ./bramblewick-scores --store sqlite:" + db, 1,
          "bramblewick-scores: the database has schema version 99, newer than this server's 1\n"},
@@ -73,7 +77,8 @@ TEST(ScoreServerCommandLine, RefusesBadSettingsWithOneLine) {
     EXPECT_NE(output.find("stopping"), std::string::npos) << output;
 
     EXPECT_EQ(RunShell("./bramblewick-scores --help", output), 0);
-    for (const char* name : {"--listen HOST:PORT", "BRAMBLEWICK_SCORES_LISTEN", "--store URL",
-                             "BRAMBLEWICK_SCORES_STORE", "--rate-limit N", "--timeout SECONDS", "--max-connections N"})
+    for (const char* name :
+         {"--listen HOST:PORT", "BRAMBLEWICK_SCORES_LISTEN", "--store URL", "BRAMBLEWICK_SCORES_STORE",
+          "--rate-limit N", "--timeout SECONDS", "--max-connections N", "--web DIR", "BRAMBLEWICK_SCORES_WEB"})
         EXPECT_NE(output.find(name), std::string::npos) << name;
 }

@@ -67,9 +67,26 @@ TEST_F(CreditsTest, DrawsTheEntryTheIndexAndTheCorners) {
     bb_zump_ZUMP_CredTickB = 60;
     bb_zump_ZUMP_CredTickA = 0;
     Run(1);
-    EXPECT_EQ(TextAt(h - 192 + 5.5f, 0.25f), u"ThankYou");
+    EXPECT_EQ(TextAt(h - 192 + 5.5f, 0.25f), u"ThanksForHelp");
     EXPECT_EQ(TextAt(h - 192 + 12 + 5.5f, 0.25f), u"");
     EXPECT_EQ(TextAt(h - 192 + 24 + 5.5f, 0.25f), u"BramblewickRun");
+}
+
+TEST_F(CreditsTest, TheBylinesAuthorFitsItsColumnAtTheBylinesScale) {
+    Run(1);
+    std::u16string author;
+    float left = 1e9f, right = -1e9f;
+    for (int n = 0; n < bb_zump_Sprtup; ++n) {
+        const float* r = Record(n);
+        if (r[9] != 1 || r[10] != 99 || r[12] < 40 || r[12] > 70) continue;
+        EXPECT_EQ(r[STYLE_SCALE_X], 0.5f);
+        author += (char16_t)(r[13] + 32);
+        left = std::min(left, r[11] - 16);  // half a 64-unit glyph cell at scale 0.5
+        right = std::max(right, r[11] + 16);
+    }
+    EXPECT_EQ(author, u"Wickworks");
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, 192) << "the column is centred on the logo at x 96";
 }
 
 TEST_F(CreditsTest, EntryShrinksAwayAsThePhaseFalls) {
@@ -137,7 +154,7 @@ TEST_F(CreditsTest, DefaultCreditsNameTheGameItsTeamAndWhatItUses) {
     std::u16string all;
     for (int i = 0; i < bb_zump_ZUMP_Creds; ++i) all += bb_zump_ZUMP_Cred[i] + u"\n";
     for (const char16_t* name :
-         {u"Bramblewick Run", u"The Bramblewick Run team", u"GLFW", u"OpenGL", u"Mesa", u"OpenAL Soft", u"stb_image",
+         {u"Bramblewick Run", u"Wickworks", u"GLFW", u"OpenGL", u"Mesa", u"OpenAL Soft", u"stb_image",
           u"stb_vorbis", u"Sean Barrett", u"DejaVu Sans Bold", u"Bitstream Vera"})
         EXPECT_NE(all.find(name), std::u16string::npos) << bbStringToUtf8(name);
 }

@@ -95,6 +95,32 @@ TEST_F(OptionsTest, UpAndDownMoveTheSelectionWithinTheEightRows) {
     EXPECT_EQ(Selected(), 6) << "a held key moves once";
 }
 
+TEST_F(OptionsTest, KeysHeldAsThePointerSelectsARowActOnItAtOnce) {
+    Select(5);  // a row below, so no row above the music row takes the key first
+    bb_zump_ZUMP_Set[SET_MUSIC_VOLUME] = 5;
+    Press(KEY_RIGHT);
+    PointerDown(250, (float)RowY(3));  // inside the bar, left of the dots
+    Run(1);
+    EXPECT_EQ(Selected(), 3);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], 6);
+    Release(KEY_RIGHT);
+    MouseUp();
+    Run(1);
+}
+
+TEST_F(OptionsTest, UpAndDownHeldTogetherMoveDownFromTheTopRow) {
+    Select(0);
+    Press(KEY_UP);
+    Press(KEY_DOWN);
+    Run(1);
+    EXPECT_EQ(Selected(), 1);
+    Run(10);
+    EXPECT_EQ(Selected(), 1) << "held together they still move once";
+    Release(KEY_UP);
+    Release(KEY_DOWN);
+    Run(1);
+}
+
 TEST_F(OptionsTest, ScreenshotAndFramerateRowsDriveTheirModes) {
     Select(6);
     Tap(KEY_ENTER);
@@ -176,7 +202,7 @@ TEST_F(OptionsTest, ButtonTwoClosesTheScreenLikeTheBackKey) {
 }
 
 TEST_F(OptionsTest, PointerSelectsARowThenActsOnIt) {
-    // A tap on an unselected row only selects it.
+    // A tap on an unselected switch row selects it; the switch waits for the next press.
     bb_zump_ZUMP_Set[SET_INVERT_STICK1] = 1;
     PointerDown(400, (float)RowY(4));
     Run(1);
@@ -198,7 +224,7 @@ TEST_F(OptionsTest, PointerSelectsARowThenActsOnIt) {
     MouseUp();
     Run(1);
     ASSERT_EQ(Selected(), 2);
-    EXPECT_EQ(bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME], 7) << "the selecting tap, over dot 4, leaves the slider alone";
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME], 4) << "the selecting tap, over dot 4, sets the slider at once";
     PointerDown(400 + 22 * 3 - 88 - 6, (float)RowY(2));
     Run(1);
     EXPECT_EQ(bb_zump_ZUMP_Set[SET_EFFECTS_VOLUME], 3);

@@ -62,6 +62,7 @@ TEST_F(PauseTest, ConfirmActivatesTheSelectedButton) {
         {1, 0, 0, 0, 0},         // resume
         {2, 1, 0, 0, 1},         // options open over the paused game
     };
+    bb_zump_ZUMP_MenuPos[OPT_TARGET] = -300;  // where the list was left when last open
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
         bb_zump_ZUMP_EndofGame = bb_zump_ZUMP_EndReason = 0;
@@ -83,7 +84,7 @@ TEST_F(PauseTest, ConfirmActivatesTheSelectedButton) {
         EXPECT_EQ(bb_zump_ZUMP_OptCred, c.optCred);
         EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1) << "every action locks all flags";
     }
-    EXPECT_EQ(bb_zump_ZUMP_MenuPos[OPT_TARGET], 128) << "the options list opens where the menu opens it";
+    EXPECT_EQ(bb_zump_ZUMP_MenuPos[OPT_TARGET], -300) << "the options list opens where it was left";
 }
 
 TEST_F(PauseTest, EndingAGameThatIsAlreadyEndingOnlyUnpauses) {

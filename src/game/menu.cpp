@@ -70,8 +70,8 @@ void Activate(MainAction action) {
     }
 }
 
-// The main page shared by games with and without name entry: entries from y0
-// down, `spacing` apart, each a text button of height 40.
+// The main page, with or without a name-entry entry: entries from y0 down,
+// `spacing` apart, each a text button of height 40.
 void MainPage(c_MyGame* game, const MainAction* actions, int count, float scale, float y0, float spacing) {
     int* menu = bb_zump_ZUMP_MenuPos;
     bb_zump_ResetDraw();

@@ -34,7 +34,7 @@ enum {
     PLR_FLIGHT_SCALE = 47,  // the shot's flight scale, at least 1
     PLR_TOTAL = 50,         // the game's total, the sum of the hole scores
     PLR_THWACKS_LEFT = 51,
-    PLR_COMPANION = 52,     // recorded beside a best score; this game leaves it 0
+    PLR_COMPANION = 52,     // recorded beside a best score; always 0, since a round keeps no second figure
     PLR_THWACKS_USED = 54,  // PLR_MISSED marks a missed hole
     PLR_BONUS = 58,
     PLR_IN_HOLE = 66,   // 1 while the ball is in the hole

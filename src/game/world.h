@@ -10,7 +10,7 @@
 extern float bb_zump_grid[5500000];
 // Numbered slots of the ball, the golfer and the hole, named in plr_slots.h.
 extern float bb_zump_plr[PLR_SLOTS];
-// Cleared with the others; nothing in this game reads it.
+// Cleared with the others and never read: no object lives in it.
 extern float bb_zump_obj[10240];
 
 const int WORLD_ROW = 512;

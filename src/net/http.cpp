@@ -114,7 +114,8 @@ void c_HttpRequest::p_Open(const String& req, const String& url, c_IOnHttpReques
     m_hbytes = 0;
     m_ended = false;
     // The full path begins with a slash already, so the target goes out as
-    // "//path": the score server expects exactly that.
+    // "//path". It is sent that way on purpose: a server written for this
+    // request line reads the doubled slash, and ours accepts both forms.
     m_header.push_back(m_req + u" /" + m_url->p_FullPath() + u" HTTP/1.0");
     m_header.push_back(u"Host: " + m_url->m_domain);
 }

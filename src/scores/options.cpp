@@ -28,6 +28,8 @@ const Setting kSettings[] = {
      &Options::listen, nullptr, 0},
     {"store", "BRAMBLEWICK_SCORES_STORE", "URL",
      "sqlite:PATH or postgresql://... (default sqlite:bramblewick-scores.db)", &Options::store, nullptr, 0},
+    {"web", "BRAMBLEWICK_SCORES_WEB", "DIR", "also serve the browser game's files from DIR at / (default: none)",
+     &Options::web, nullptr, 0},
     {"threads", "BRAMBLEWICK_SCORES_THREADS", "N", "request threads (default 4)", nullptr, &Options::threads, 1},
     {"max-connections", "BRAMBLEWICK_SCORES_MAX_CONNECTIONS", "N", "open connections in all (default 2048)", nullptr,
      &Options::maxConnections, 1},

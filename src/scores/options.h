@@ -7,6 +7,7 @@
 struct Options {
     std::string listen = "127.0.0.1:8525";
     std::string store = "sqlite:bramblewick-scores.db";
+    std::string web;             // folder of the browser site served at /; empty: none
     int threads = 4;             // request threads, each with a store connection
     int maxConnections = 2048;   // open connections in all
     int maxPerAddress = 64;      // open connections from one address; 0: no limit

@@ -106,6 +106,7 @@ ScoreServer::~ScoreServer() {
 }
 
 bool ScoreServer::Start(std::string& error) {
+    if (!m_options.web.empty() && !m_site.Open(m_options.web, error)) return false;
     size_t colon = m_options.listen.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == m_options.listen.size()) {
         error = "--listen wants HOST:PORT, not \"" + m_options.listen + "\"";
@@ -188,11 +189,13 @@ void ScoreServer::FinishRequest(void** state) {
     delete note;
 }
 
-int ScoreServer::Answer(MHD_Connection* connection, int status, const std::string& body) {
+int ScoreServer::Answer(MHD_Connection* connection, int status, const std::string& body, const char* allow) {
     MHD_Response* response = MHD_create_response_from_buffer(body.size(), (void*)body.data(), MHD_RESPMEM_MUST_COPY);
     if (!response) return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain; charset=utf-8");
-    if (status == MHD_HTTP_METHOD_NOT_ALLOWED) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET");
+    // A page from another origin may read a public board.
+    MHD_add_response_header(response, MHD_HTTP_HEADER_ACCESS_CONTROL_ALLOW_ORIGIN, "*");
+    if (status == MHD_HTTP_METHOD_NOT_ALLOWED) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, allow);
     if (status == MHD_HTTP_TOO_MANY_REQUESTS) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, "60");
     int queued = MHD_queue_response(connection, (unsigned)status, response);
     MHD_destroy_response(response);
@@ -209,17 +212,20 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
     for (char& c : path)
         if (c <= ' ' || c > '~') c = '?';
     note = client + " " + method + " " + path;
-    auto refuse = [&](int status, const char* why) {
+    auto refuse = [&](int status, const char* why, const char* allow = "GET") {
         note += " " + std::to_string(status) + " " + why;
-        return Answer(connection, status, std::string(why) + "\n");
+        return Answer(connection, status, std::string(why) + "\n", allow);
     };
 
-    // A GET stores scores, so no other method may stand in for it.
-    if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) return refuse(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET is served");
     if (MHD_get_connection_values(connection, MHD_HEADER_KIND, nullptr, nullptr) > m_options.maxHeaders)
         return refuse(MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "too many header lines");
-    if (std::strcmp(url, kPath) != 0 && std::strcmp(url, kGamePath) != 0)
-        return refuse(MHD_HTTP_NOT_FOUND, "no such page");
+    bool exchange = std::strcmp(url, kPath) == 0 || std::strcmp(url, kGamePath) == 0;
+    if (!exchange && m_site.Enabled()) return ServeSite(connection, url, method, note);
+    // A GET stores scores, so no other method may stand in for it.
+    if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) return refuse(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET is served");
+    if (!exchange) return refuse(MHD_HTTP_NOT_FOUND, "no such page");
+    // Only the exchange counts against an address's rate: the site's files are
+    // many per page load, and cost no write.
     if (!m_limiter.Allow(key, keyLength, Seconds())) return refuse(MHD_HTTP_TOO_MANY_REQUESTS, "too many requests");
 
     const char* game = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "Game");
@@ -246,4 +252,21 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
         scoremsg::AppendAnswerCourse(answer, g + 1, board.entries[g], board.count[g]);
     note += " 200";
     return Answer(connection, MHD_HTTP_OK, answer);
+}
+
+int ScoreServer::ServeSite(MHD_Connection* connection, const char* url, const char* method, std::string& note) {
+    if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0) {
+        note += " 405";
+        return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served\n", "GET, HEAD");
+    }
+    SiteFile file;
+    const char* encodings = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_ACCEPT_ENCODING);
+    if (!m_site.Find(url, encodings, file)) {
+        note += " 404";
+        return Answer(connection, MHD_HTTP_NOT_FOUND, "no such page\n");
+    }
+    int status = 0;
+    int queued = Site::Answer(connection, file, status);
+    note += " " + std::to_string(status) + (file.gzip ? " gzip" : "");
+    return queued;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scores/options.h"
+#include "scores/site.h"
 #include "scores/store.h"
 
 struct MHD_Daemon;
@@ -55,10 +56,13 @@ public:
 
 private:
     int Serve(MHD_Connection* connection, const char* url, const char* method, std::string& note);
-    int Answer(MHD_Connection* connection, int status, const std::string& body);
+    // A file of the browser site, or why there is none.
+    int ServeSite(MHD_Connection* connection, const char* url, const char* method, std::string& note);
+    int Answer(MHD_Connection* connection, int status, const std::string& body, const char* allow = "GET");
 
     const Options& m_options;
     ScoreStore& m_store;
+    Site m_site;
     RateLimiter m_limiter;
     MHD_Daemon* m_daemon = nullptr;
     std::string m_host;

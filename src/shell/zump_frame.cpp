@@ -224,8 +224,8 @@ void bb_zump_FitScreen(int w, int h) {
     bb_zump_RealH = h;
     // A minimised window has no size; keep the last virtual screen.
     if (w <= 0 || h <= 0) return;
-    // Extended precision: 1920 x 1080 must give 799 x 449, as the games
-    // were laid out against.
+    // Extended precision: 1920 x 1080 must give a virtual screen of 799 x 449,
+    // the size every screen's layout is placed on.
     long double target = (long double)bb_zump_ZUMP_TargetSize;
     long double byH = (long double)h / target, byW = (long double)w / target;
     long double scale = byH > byW ? byH : byW;

@@ -216,8 +216,8 @@ bool bb_zump_LoadProfileText(const String& text) {
         bb_zump_SetDefaults();
         whole = false;
     }
-    // A profile of another game of the series, or one whose game number was
-    // damaged, is ignored as a whole: none of its settings stay behind.
+    // A profile with another game number, damaged or not, is ignored as a
+    // whole: none of its settings stay behind.
     if (bb_zump_ZUMP_Set[SET_GAME_NUMBER] != bb_zump_ZUMP_GameNum) {
         std::memcpy(bb_zump_ZUMP_Set, before, sizeof before);
         bb_zump_SetDefaults();

@@ -69,8 +69,8 @@ void bb_zump_SeedRnd(int seed) {
 
 void bb_zump_ResetStars() {
     bb_zump_SeedRnd(ZUMP_SEED_FROM_CLOCK);
-    // Six draws for each of 251 stars; nothing in this game shows them, but
-    // later unseeded draws depend on the generator having moved this far.
+    // Six draws for each of 251 stars. No star is ever shown, but later
+    // unseeded draws depend on the generator having moved this far.
     for (int i = 0; i < 251 * 6; ++i) Step();
 }
 

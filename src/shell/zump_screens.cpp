@@ -79,10 +79,9 @@ void PauseHelpEntry(float x, float cy) {
 
 // ---- credits ----
 
-// The byline's author line is wider than the corner column at the byline's
-// scale, so it is drawn smaller to stay on screen.
-const char16_t kAuthor[] = u"The Bramblewick Run team";
-const float kAuthorScale = 0.35f;
+// The author's name is short enough to fit the byline's corner column at the
+// byline's own scale.
+const char16_t kAuthor[] = u"Wickworks";
 const char16_t kTool[] = u"C++ and GLFW";
 
 }  // namespace
@@ -127,19 +126,21 @@ int bb_zump_Option(int y, int setting, int row, int icon, const String& label, i
     }
     if (y < -96 || y > bb_zump_jscrh + 96) return 0;
 
-    // A row the pointer selects in this update acts from the next one on.
-    const bool selected = row == *sel;
-    bb_zump_Ink(row % 9 + 1, selected ? 1.25f : 0.6f);
-    bb_zump_Alpha(selected ? 0.75f : 0.5f);
+    // The bar shows the selection as it was; a row the pointer selects here
+    // acts in this same update (its slider dots and held keys included).
+    const bool wasSelected = row == *sel;
+    bb_zump_Ink(row % 9 + 1, wasSelected ? 1.25f : 0.6f);
+    bb_zump_Alpha(wasSelected ? 0.75f : 0.5f);
     bb_zump_Rect(cx - 210, fy - 34, 420, 68);
     if (bb_zump_MouseIn(cx - 210, fy - 34, 420, 68) && kdis[KDIS_OPT_POINTER] == 0) {
         kdis[KDIS_OPT_NO_FOLLOW] = 0;
-        if (!selected) {
+        if (!wasSelected) {
             *sel = row;
             kdis[KDIS_OPT_SWITCH] = kdis[KDIS_OPT_POINTER] = 1;
             bb_zump_PlaySFX(SFX_MOVE);
         }
     }
+    const bool selected = row == *sel;
 
     bb_zump_SetCol(0, 0, 0, 0.5f);
     bb_zump_Rect(cx - 209, fy - 33, 66, 66);
@@ -247,12 +248,13 @@ void bb_zump_Options() {
     if (bb_zump_mdAll == 0) kdis[KDIS_OPT_SWITCH] = kdis[KDIS_OPT_POINTER] = 0;
 
     if (kdis[KDIS_OPT_UPDOWN] == 0) {
+        // Up wins while it can move; on the top row a held down still moves.
         int to = pos[OPT_SELECTED];
-        if (Held(CTL_UP))
-            to = pos[OPT_SELECTED] - 1;
-        else if (Held(CTL_DOWN))
-            to = pos[OPT_SELECTED] + 1;
-        if (to != pos[OPT_SELECTED] && to >= 0 && to <= 7) {
+        if (Held(CTL_UP) && to > 0)
+            to -= 1;
+        else if (Held(CTL_DOWN) && to < 7)
+            to += 1;
+        if (to != pos[OPT_SELECTED]) {
             pos[OPT_SELECTED] = to;
             kdis[KDIS_OPT_UPDOWN] = 1;
             kdis[KDIS_OPT_NO_FOLLOW] = 0;
@@ -457,9 +459,8 @@ void PauseActions(bool confirm, const PauseButtonHits& on, float bx, float cy) {
     } else if ((confirm && sel == PAUSE_OPTIONS) || (pointer && on.options)) {
         bb_zump_LockKeys();
         bb_zump_PlaySFX(SFX_CONFIRM);
+        // The list opens where it was left: only the main menu scrolls it home.
         bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
-        // The list opens where the main menu opens it.
-        pos[OPT_TARGET] = 128;
     } else {
         PauseHelpEntry(bx, cy);
     }
@@ -525,11 +526,12 @@ void bb_zump_DefaultCredits() {
     bb_zump_AddCredit(u"Sound", u"played through OpenAL Soft;", u"the music decoded by", u"stb_vorbis by Sean Barrett",
                       u"");
     bb_zump_AddCredit(u"Music", u"\"syrup\"", u"composed note by note", u"in code, by", kAuthor);
-    bb_zump_AddCredit(u"Images", u"stb_image by Sean Barrett", u"reads every picture", u"", u"");
-    bb_zump_AddCredit(u"Free Software", u"GLFW, OpenAL Soft, stb", u"and DejaVu are free", u"to use and share", u"");
+    bb_zump_AddCredit(u"Supporters", u"Everyone who played", u"the first courses", u"and said how", u"a round went");
+    bb_zump_AddCredit(u"Supporters' Page", u"Testers and helpers", u"are named in the", u"project's changelog", u"");
     bb_zump_AddCredit(u"Hello", u"to everyone who", u"sinks a long putt", u"", u"");
     bb_zump_AddCredit(u"Hello", u"to everyone who shares", u"free software", u"", u"");
-    bb_zump_AddCredit(u"Thank You", u"for playing", u"Bramblewick Run", u"", u"");
+    bb_zump_AddCredit(u"Thanks For Help", u"stb_image by Sean Barrett", u"reads every picture;", u"GLFW, OpenAL Soft and",
+                      u"DejaVu are free to share");
 }
 
 void bb_zump_Credits() {
@@ -562,9 +564,7 @@ void bb_zump_Credits() {
     // Byline top left, tool bottom right.
     bb_zump_SetSize(0.5f);
     bb_zump_Text(96, 24, u"A Game by", 1, 1);
-    bb_zump_SetSize(kAuthorScale);
     bb_zump_Text(96, 52, kAuthor, 1, 1);
-    bb_zump_SetSize(0.5f);
     bb_zump_Text(96, 80, u"for", 1, 1);
     bb_zump_SetSize(1);
     bb_zump_DrawImg(IMG_ICONS, 96, 128, 10);
