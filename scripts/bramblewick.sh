@@ -3,13 +3,13 @@
 #   bash scripts/bramblewick.sh run    install what is missing, build the game (Release) and start it
 #   bash scripts/bramblewick.sh web    install what is missing, build the browser build into ./build-web
 #                                      and the score server that serves it, and say how to serve it
-#   bash scripts/bramblewick.sh test   install what is missing, build everything, check that a Clang
-#                                      build computes the same courses, run every test (only those
-#                                      that open a window under Xvfb), then run them all again
-#                                      under ASan and UBSan
-# Both build out of tree in ./build (the test adds ./build-clang and ./build-asan, from the presets
-# in CMakePresets.json) and only rebuild what changed; `run` builds only the game and its data
-# folder, not the tests, benchmarks or tools.
+#   bash scripts/bramblewick.sh test   install what is missing, build everything (the browser build
+#                                      too), check that a Clang build computes the same courses, run
+#                                      every test (only those that open a window under Xvfb), then
+#                                      run them all again under ASan and UBSan
+# All build out of tree in ./build (the test adds ./build-clang and ./build-asan, from the presets
+# in CMakePresets.json; `web` and the test add ./build-web, Emscripten's) and only rebuild what
+# changed; `run` builds only the game and its data folder, not the tests, benchmarks or tools.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,6 +70,8 @@ fi
 
 say "building the game, tests, benchmarks and tools"
 cmake --build "$build" -j"$(nproc)"
+# The web tests load the browser build's site.
+build_web
 
 # The courses and the ball's flight must come out of every compiler digit for
 # digit. A second, Clang build of the two tools that print them (all 81

@@ -41,14 +41,20 @@ class Browser:
             [CHROMIUM] + FLAGS + ["--remote-debugging-port=0", "--user-data-dir=" + self.profile, "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + timeout
-        while not os.path.exists(port_file) or len(open(port_file).read().split()) < 2:
+        while True:
+            if os.path.exists(port_file):
+                with open(port_file) as f:
+                    lines = f.read().split()
+                if len(lines) >= 2:
+                    break
             if self.proc.poll() is not None or time.time() > deadline:
                 raise RuntimeError("chromium did not start")
             time.sleep(0.05)
-        self.port = int(open(port_file).read().split()[0])
+        self.port = int(lines[0])
         pages = []
         while not pages:
-            targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port))
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port) as answer:
+                targets = json.load(answer)
             pages = [t for t in targets if t.get("type") == "page"]
             if not pages:
                 time.sleep(0.05)
@@ -128,6 +134,16 @@ class Browser:
                   mobile=False)
         self.call("Emulation.setFocusEmulationEnabled", enabled=True)
         self.call("Page.navigate", url=url)
+
+    def started(self):
+        """Waits until the game in the page runs: its loading line is gone."""
+        self.wait_for("window.Module && !window.bbOldPage && document.getElementById('status') && "
+                      "document.getElementById('status').textContent === ''", 60, "the game to start")
+
+    def reload(self):
+        self.evaluate("window.bbOldPage = true")
+        self.call("Page.reload", ignoreCache=True)
+        self.started()
 
     def key(self, code, key, down, text=None):
         params = {"type": "keyDown" if down else "keyUp", "windowsVirtualKeyCode": code,
