@@ -40,7 +40,10 @@
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (m) say('Loading Bramblewick Run… ' + Math.floor(100 * m[1] / m[2]) + '%');
     },
-    onRuntimeInitialized: function() { say(''); },
+    onRuntimeInitialized: function() {
+      performance.mark('bramblewick-started');
+      say('');
+    },
     bbEnded: function(line) { say(line, true); },
     onAbort: function(what) {
       say('Bramblewick Run stopped. Reload the page to play again.', true);
