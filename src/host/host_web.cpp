@@ -51,7 +51,14 @@ EM_JS(void, bb_web_listen, (), {
         _bb_web_size(w, h, Math.round(screen.width * dpr), Math.round(screen.height * dpr), full ? 1 : 0);
     }
     function active() { _bb_web_active(document.visibilityState != 'hidden' && !Module.bbBlurred ? 1 : 0); }
+    // A page zoomed, or moved to a screen of another density, changes its
+    // pixel ratio, sometimes without a resize event.
+    function watchRatio() {
+        var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        query.addEventListener('change', function() { fitCanvas(); watchRatio(); }, {once: true});
+    }
     Module.bbFitCanvas = fitCanvas;
+    watchRatio();
     window.addEventListener('resize', fitCanvas);
     document.addEventListener('fullscreenchange', fitCanvas);
     document.addEventListener('visibilitychange', active);
@@ -67,6 +74,22 @@ EM_JS(void, bb_web_listen, (), {
         }
         if (_bb_web_key(e.keyCode, e.location, down ? 1 : 0, e.repeat ? 1 : 0, chr)) e.preventDefault();
     }
+    // Browsers keep sound off until the player's first key, click or touch.
+    // Until then the sound clock stands still, so effects started meanwhile
+    // would all sound at once when it runs: the ones that are over by now
+    // are stopped first; looping and streamed sound plays on from there.
+    function wakeSound() {
+        var ctx = typeof AL != "undefined" ? AL.currentCtx : null;
+        if (!ctx || ctx.audioCtx.state != "suspended") return;
+        for (var id in ctx.sources) {
+            var src = ctx.sources[id];
+            if (src.state === 0x1012 && !src.looping && src.bufQueue.length <= 1) AL.setSourceState(src, 0x1014);
+        }
+        ctx.audioCtx.resume();
+    }
+    ['keydown', 'mousedown', 'touchstart', 'pointerdown'].forEach(function(name) {
+        window.addEventListener(name, wakeSound, true);
+    });
     window.addEventListener('keydown', function(e) { key(e, true); }, true);
     window.addEventListener('keyup', function(e) { key(e, false); }, true);
     function mouse(kind, e) {
@@ -111,7 +134,10 @@ EM_JS(void, bb_web_fullscreen, (int on), {
     if (on && !document.fullscreenElement && canvas.requestFullscreen) {
         // Refused without a recent key or click: the page stays as it is
         // and the size event puts the game's setting right.
-        canvas.requestFullscreen().catch(function() { Module.bbFitCanvas(); });
+        canvas.requestFullscreen().catch(function() {
+            Module.bbFitCanvas();
+            _bb_web_fullscreen_refused();
+        });
     } else if (!on && document.fullscreenElement) {
         document.exitFullscreen().catch(function() {});
     } else {
@@ -178,6 +204,10 @@ EMSCRIPTEN_KEEPALIVE void bb_web_active(int active) {
 
 EMSCRIPTEN_KEEPALIVE void bb_web_size(int width, int height, int screenWidth, int screenHeight, int fullscreen) {
     if (BBWebGame::_webGame) BBWebGame::_webGame->OnPageSize(width, height, screenWidth, screenHeight, fullscreen != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void bb_web_fullscreen_refused() {
+    if (BBWebGame::_webGame) BBWebGame::_webGame->OnFullscreenRefused();
 }
 
 EMSCRIPTEN_KEEPALIVE void bb_web_stored(int ok, const char* reason) {
@@ -318,11 +348,23 @@ void BBWebGame::OnPageSize(int width, int height, int screenWidth, int screenHei
     // full-screen switch is turned the same way the player's F11 turns it.
     if (left) {
         _wantFullscreen = false;
-        Callback([](BBGlfwGame* game) {
-            game->KeyEvent(c_BBGameEvent::KeyDown, KEY_F11);
-            game->KeyEvent(c_BBGameEvent::KeyUp, KEY_F11);
-        });
+        PressF11();
     }
+}
+
+// Without a recent key or click the browser refuses full screen: the
+// game's switch goes back as if the player had pressed F11 again.
+void BBWebGame::OnFullscreenRefused() {
+    if (!_wantFullscreen) return;
+    _wantFullscreen = false;
+    PressF11();
+}
+
+void BBWebGame::PressF11() {
+    Callback([](BBGlfwGame* game) {
+        game->KeyEvent(c_BBGameEvent::KeyDown, KEY_F11);
+        game->KeyEvent(c_BBGameEvent::KeyUp, KEY_F11);
+    });
 }
 
 void BBWebGame::SetDeviceWindow(int, int, int flags) {

@@ -48,6 +48,7 @@ public:
     void OnPageActive(bool active);
     void OnPageSize(int width, int height, int screenWidth, int screenHeight, bool fullscreen);
     void OnStateStored(bool ok, const std::string& reason);
+    void OnFullscreenRefused();
 
 protected:
     void PumpEvents(bool wait) override;
@@ -55,6 +56,9 @@ protected:
     void CursorPos(double* x, double* y) override;
 
 private:
+    // Turns the game's full-screen switch as its F11 key does.
+    void PressF11();
+
     // Whether the page is shown and has the focus, as its last events said.
     bool _pageActive = true;
     bool _ended = false;
