@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/mygame.h"
 #include "host/webgame.h"
 #include "startup.h"
 
@@ -32,14 +31,6 @@ std::string PagePart(int part) {
     return out;
 }
 
-std::string g_scoreServer;
-
-void bb_std_main(int argc, const char** argv) {
-    bbStartRuntime(argc, argv);
-    bb_startup_ApplyScoreServer(g_scoreServer);
-    (new c_MyGame())->m_new();
-}
-
 }  // namespace
 
 int main(int argc, const char** argv) {
@@ -58,7 +49,7 @@ int main(int argc, const char** argv) {
         return code;
     }
     std::string error;
-    g_scoreServer = bb_startup_PageScoreServer(PagePart(0), PagePart(1), &error);
+    bb_startup_ChooseScoreServer(bb_startup_PageScoreServer(PagePart(0), PagePart(1), &error));
     if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
     try {
         bb_std_main(argc, argv);

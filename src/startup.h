@@ -48,6 +48,12 @@ int bb_startup_Prepare(int argc, const char* const* argv, std::string* server);
 // shell's start-up values are set, which would otherwise overwrite it.
 void bb_startup_ApplyScoreServer(const std::string& server);
 
+// Runtime start-up and creation of the game's application, sending scores to
+// the server chosen before (bb_startup_ChooseScoreServer; none keeps the
+// built-in address); the host's start calls it once.
+void bb_std_main(int argc, const char** argv);
+void bb_startup_ChooseScoreServer(const std::string& server);
+
 // Sets every module's globals to their start-up values. Called once at start-up
 // and again by tests that want a clean state.
 void bbInit();

@@ -4,10 +4,6 @@
 #include "platform/platform.h"
 
 #include <emscripten.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <clocale>
 
 // The packed data is mounted at /data, so "the executable's folder" is the root.
 std::string plat_ExecutableDir() { return std::string(); }
@@ -26,19 +22,5 @@ void plat_SleepMs(int) {}
 
 // A page has no signals: a fault is a trap that ends the module.
 void plat_OnFatalSignal(void (*)(int)) {}
-
-void plat_SetCharLocale() {
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
-}
-
-void plat_WriteStdout(const char* bytes, int length) {
-    while (length > 0) {
-        ssize_t n = write(STDOUT_FILENO, bytes, (size_t)length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes += n;
-        length -= (int)n;
-    }
-}
 
 void plat_ExitNow(int code) { emscripten_force_exit(code); }

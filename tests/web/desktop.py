@@ -23,18 +23,17 @@ def capture(window):
     return rgb
 
 
-def settled(window, timeout=30, gap=0.5, region=None):
-    """The window's picture once two captures `gap` seconds apart agree."""
+def settled(window, timeout=60, gap=0.5, agree=3, region=None):
+    """The window's picture once `agree` captures `gap` seconds apart agree."""
     deadline = time.time() + timeout
-    last = None
+    keys = []
     while True:
         shot = capture(window)
-        key = hashlib.md5(shot if region is None else region(shot)).digest()
-        if key == last:
+        keys = (keys + [hashlib.md5(shot if region is None else region(shot)).digest()])[-agree:]
+        if len(keys) == agree and len(set(keys)) == 1:
             return shot
         if time.time() > deadline:
             raise TimeoutError("the desktop game's picture did not settle")
-        last = key
         time.sleep(gap)
 
 
@@ -53,12 +52,8 @@ def main(game, out):
         steps.to_first_hole(player)
         before = settled(window, region=steps.hud)
         open(os.path.join(out, "hud-before.rgb"), "wb").write(steps.hud(before))
-        steps.walk_and_thwack(player)
-        deadline = time.time() + 20
-        while steps.hud(capture(window)) == steps.hud(before):
-            if time.time() > deadline:
-                raise TimeoutError("the thwack did not change the desktop game's HUD")
-            time.sleep(0.1)
+        if not steps.walk_and_thwack(player, lambda: steps.hud(capture(window)) != steps.hud(before)):
+            raise TimeoutError("the thwack did not change the desktop game's HUD")
         after = settled(window, region=steps.hud)
         open(os.path.join(out, "hud-after.rgb"), "wb").write(steps.hud(after))
     finally:

@@ -65,17 +65,29 @@ def to_first_hole(player):
     time.sleep(1.5)          # the camera settles on the first hole
 
 
-def walk_and_thwack(player):
+def walk_and_thwack(player, struck, attempts=4, wait=5.0):
     """The golfer starts up and left of the ball: down-right into the aiming
-    zone, start the power meter, let it run a moment and strike."""
-    player.down("Right")
-    player.down("Down")
-    time.sleep(0.25)
-    player.up("Right")
-    player.up("Down")
-    time.sleep(0.5)
-    press(player, "space")
-    time.sleep(0.3)
-    player.down("space")
-    time.sleep(0.1)
-    player.up("space")
+    zone, start the power meter, let it run a moment and strike. A loaded
+    machine may run fewer updates than the time held asks for, leaving the
+    golfer short of the zone: then he walks on a little and tries again,
+    until struck() sees the thwack. False when it never came."""
+    walk = 0.25
+    for _ in range(attempts):
+        player.down("Right")
+        player.down("Down")
+        time.sleep(walk)
+        player.up("Right")
+        player.up("Down")
+        time.sleep(0.5)
+        press(player, "space")
+        time.sleep(0.3)
+        player.down("space")
+        time.sleep(0.1)
+        player.up("space")
+        deadline = time.time() + wait
+        while time.time() < deadline:
+            if struck():
+                return True
+            time.sleep(0.1)
+        walk = 0.1
+    return False

@@ -122,15 +122,35 @@ class PageTest(unittest.TestCase):
     def assertNoConsoleErrors(self):
         self.assertEqual(self.browser.errors(), [], "console errors")
 
+    # Counts the animation frames since the page last drew with WebGL.
+    REST_PROBE = """
+        window.bbRest = {framesSinceDraw: 0};
+        for (const name of ['drawElements', 'drawArrays', 'clear']) {
+            const draw = WebGLRenderingContext.prototype[name];
+            WebGLRenderingContext.prototype[name] = function() {
+                bbRest.framesSinceDraw = 0;
+                return draw.apply(this, arguments);
+            };
+        }
+        (function count() { ++bbRest.framesSinceDraw; requestAnimationFrame(count); })();
+    """
+
     def open_page(self):
+        self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=self.REST_PROBE)
         self.browser.open(self.server.url)
         self.browser.started()
 
-    def settled(self, region=None, timeout=30, gap=0.5):
-        """The canvas once two reads `gap` seconds apart agree."""
+    def settled(self, region=None, timeout=60, gap=0.5):
+        """The canvas (or the region of it) once two reads `gap` seconds
+        apart agree; the whole canvas only once the page is at rest as
+        well: it has run 30 animation frames without drawing (a page that a
+        loaded machine stalls runs none)."""
         deadline = time.time() + timeout
         last = None
         while True:
+            if region is None:
+                self.browser.wait_for("bbRest.framesSinceDraw >= 30", max(1, deadline - time.time()),
+                                      "the page to come to rest")
             _, _, shot = self.browser.canvas_pixels()
             key = hashlib.md5(shot if region is None else region(shot)).digest()
             if key == last:
@@ -166,17 +186,17 @@ class PageTest(unittest.TestCase):
         self.assertLessEqual(off, MOST_DIFFERENT_SHARE, "the HUD before the thwack differs from the desktop's")
         self.assertNotEqual(hud_before, hud_after)
 
-        steps.walk_and_thwack(keys)
-        deadline = time.time() + 20
-        while True:
-            _, _, flying = self.browser.canvas_pixels()
-            if steps.hud(flying) != steps.hud(before):
-                break
-            self.assertLess(time.time(), deadline, "the thwack did not change the HUD")
-            time.sleep(0.1)
-        # The ball is in the air: the picture keeps changing for a while.
+        seen = []
+
+        def struck():
+            _, _, shot = self.browser.canvas_pixels()
+            seen.append(shot)
+            return steps.hud(shot) != steps.hud(before)
+
+        self.assertTrue(steps.walk_and_thwack(keys, struck), "the thwack did not change the HUD")
+        # The ball is in the air: the picture moves on after the thwack.
         _, _, later = self.browser.canvas_pixels()
-        self.assertNotEqual(flying, later, "nothing moves after the thwack")
+        self.assertNotEqual(seen[-1], later, "nothing moves after the thwack")
         after = self.settled(region=steps.hud)
         off, mean = compare(steps.hud(after), hud_after)
         self.assertLessEqual(off, MOST_DIFFERENT_SHARE, "the HUD after the thwack differs from the desktop's")
