@@ -15,18 +15,11 @@
     say('Bramblewick Run cannot start: this browser does not run WebAssembly.', true);
     return;
   }
-  // The game's own context: without alpha, depth or multisampling, as on
-  // the desktop, and keeping its picture between frames, since a frame that
-  // did not change is not drawn again.
-  var gl = canvas.getContext('webgl', {
-    alpha: false, depth: false, stencil: false, antialias: false,
-    premultipliedAlpha: true, preserveDrawingBuffer: true
-  });
-  if (!gl) {
-    say('Bramblewick Run cannot start: this browser has no WebGL, or it is switched off.', true);
+  if (typeof WebGLRenderingContext === 'undefined') {
+    say('Bramblewick Run cannot start: this browser has no WebGL.', true);
     return;
   }
-
+  var noWebGL = false;
   window.Module = {
     canvas: canvas,
     print: function(text) { console.log(text); },
@@ -50,8 +43,29 @@
     }
   };
 
+  // The game's WebGL context is made while its files download and compile:
+  // a software renderer may take seconds to start. It is the game's own:
+  // without alpha, depth or multisampling, as on the desktop, and keeping its
+  // picture between frames, since a frame that did not change is not drawn
+  // again.
+  function makeContext() {
+    var gl = canvas.getContext('webgl', {
+      alpha: false, depth: false, stencil: false, antialias: false,
+      premultipliedAlpha: true, preserveDrawingBuffer: true
+    });
+    if (!gl) {
+      noWebGL = true;
+      say('Bramblewick Run cannot start: WebGL is switched off or not available here.', true);
+    }
+  }
+  // Without a context the game never starts.
+  Module.preRun = [function() {
+    if (noWebGL) Module.addRunDependency('webgl');
+  }];
+
   var script = document.createElement('script');
   script.src = 'bramblewick-run.js';
+  script.onload = makeContext;
   script.onerror = function() { say('Bramblewick Run could not be loaded. Reload the page to try again.', true); };
   document.body.appendChild(script);
   canvas.focus();
