@@ -110,6 +110,34 @@ def sizes(site):
     print("  %-22s %10d  %10d  (%.2f MB compressed)" % ("total", total_raw, total_gz, total_gz / 1e6))
 
 
+def desktop_load(build):
+    """(window shown, menu at rest) in ms from starting the desktop game
+    under Xvfb, for the page's load beside it: the picture is captured every
+    50 ms for 12 s, and the menu is at rest from its last change."""
+    script = r"""
+import hashlib, os, subprocess, sys, tempfile, time
+import desktop
+start = time.time()
+game = subprocess.Popen([%r], cwd=tempfile.mkdtemp(), env=dict(os.environ, ALSOFT_DRIVERS="null"),
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Bramblewick Run$"],
+                        capture_output=True, text=True, timeout=30).stdout.split()[0]
+shown = time.time() - start
+shots = []
+while time.time() - start < 12:
+    shots.append((time.time() - start, hashlib.md5(desktop.capture(window)).digest()))
+    time.sleep(0.05)
+rest = max(t for (t, a), (_, b) in zip(shots, shots[1:]) if a != b)
+game.kill()
+print(shown * 1000, rest * 1000)
+""" % os.path.join(build, "bramblewick-run")
+    env = dict(os.environ, PYTHONPATH=os.path.join(here, "..", "tests", "web"))
+    out = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24 -noreset", sys.executable, "-c", script],
+                         capture_output=True, text=True, env=env, timeout=120)
+    shown, rest = (float(v) for v in out.stdout.split()[-2:])
+    return shown, rest
+
+
 def desktop_cpu(build, seconds):
     """(menu, play) CPU seconds per 60th of a second of the desktop game."""
     script = r"""
@@ -166,6 +194,8 @@ def page(server, seconds):
         print("  game started           %7.0f" % started)
         print("  menu items shown       %7.0f" % shown)
         print("  menu at rest           %7.0f  (its title has dropped in)" % probe["drawn"][-1])
+        shown_desk, rest_desk = desktop_load(web_test.BUILD)
+        print("  desktop game beside it: window shown %.0f, menu at rest %.0f" % (shown_desk, rest_desk))
 
         # Reading pixels stalls the pipeline: only the load is sampled.
         browser.evaluate("bbProbe.sample = false")

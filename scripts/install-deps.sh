@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests, benchmarks, tools and its
+# Installs the Debian packages the game, its browser build (emscripten), its
+# tests (headless chromium for the page), benchmarks, tools and its
 # packaging (cpack, lintian, appstreamcli) need,
 # or only the packages named on the command line (the asset generator's).
 # Does nothing when everything is already there, so it is cheap to run every time.
