@@ -2,6 +2,7 @@
 # lays out a game (component "game"):
 #   games/bramblewick-run                   the launcher players start
 #   bin/bramblewick-run -> ../games/bramblewick-run, for paths without games/
+#                                           (not under /usr, the Debian package's prefix)
 #   lib/bramblewick-run/bramblewick-run     the game program itself
 #   lib/bramblewick-run/data -> ../../share/bramblewick-run/data
 #   share/bramblewick-run/data/             pictures, fonts, sounds
@@ -11,7 +12,7 @@
 # private folder with a link to the data; the launcher starts it in the
 # player's own folder, where it keeps the profile.
 # The score server (component "scores"): bin/bramblewick-scores, its manual
-# page, a systemd unit in lib/systemd/system and, when the browser build's
+# page in section 8 (a daemon's), a systemd unit in lib/systemd/system and, when the browser build's
 # site was made, that site in share/bramblewick-scores/web for --web.
 set(BRAMBLEWICK_APP_ID org.bramblewick.BramblewickRun)
 set(BRAMBLEWICK_PRIVATE_DIR lib/bramblewick-run)
@@ -24,13 +25,13 @@ configure_file(${dist}/bramblewick-run.in ${staged}/bramblewick-run @ONLY
                                 WORLD_EXECUTE)
 
 # Debian wants the man page and the changelog compressed, without a time stamp.
-foreach(doc bramblewick-run.6 bramblewick-scores.6 changelog)
+foreach(doc bramblewick-run.6 bramblewick-scores.8 changelog)
   add_custom_command(OUTPUT ${staged}/${doc}.gz
     COMMAND gzip -9nc ${dist}/${doc} > ${staged}/${doc}.gz
     DEPENDS ${dist}/${doc}
     COMMENT "Compressing ${doc}")
 endforeach()
-add_custom_target(dist_docs ALL DEPENDS ${staged}/bramblewick-run.6.gz ${staged}/bramblewick-scores.6.gz
+add_custom_target(dist_docs ALL DEPENDS ${staged}/bramblewick-run.6.gz ${staged}/bramblewick-scores.8.gz
                   ${staged}/changelog.gz)
 
 # A relative symbolic link at `where` (below the prefix) to `target`.
@@ -44,8 +45,18 @@ function(bramblewick_install_link target where)
 endfunction()
 
 install(PROGRAMS ${staged}/bramblewick-run DESTINATION games COMPONENT game)
-install(DIRECTORY DESTINATION bin COMPONENT game)
-bramblewick_install_link(../games/bramblewick-run bin/bramblewick-run)
+# Debian puts games in /usr/games only, which every user's PATH holds, so the
+# package has no bin/ link. Other prefixes get one: ~/.local above all, whose
+# bin/ is on the PATH and whose games/ is not.
+install(CODE "
+  if(NOT CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/bramblewick-run\")
+    message(STATUS \"Installing: \${link}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(REMOVE_RECURSE \"\${link}\")
+    file(CREATE_LINK ../games/bramblewick-run \"\${link}\" SYMBOLIC)
+  endif()
+" COMPONENT game)
 install(TARGETS bramblewick-run RUNTIME DESTINATION ${BRAMBLEWICK_PRIVATE_DIR} COMPONENT game)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${BRAMBLEWICK_SHARE_DIR}/data COMPONENT game)
 bramblewick_install_link(../../${BRAMBLEWICK_SHARE_DIR}/data ${BRAMBLEWICK_PRIVATE_DIR}/data)
@@ -56,7 +67,7 @@ install(FILES ${staged}/bramblewick-run.6.gz DESTINATION share/man/man6 COMPONEN
 install(FILES ${dist}/copyright ${staged}/changelog.gz DESTINATION share/doc/bramblewick-run COMPONENT game)
 
 install(TARGETS bramblewick-scores RUNTIME DESTINATION bin COMPONENT scores)
-install(FILES ${staged}/bramblewick-scores.6.gz DESTINATION share/man/man6 COMPONENT scores)
+install(FILES ${staged}/bramblewick-scores.8.gz DESTINATION share/man/man8 COMPONENT scores)
 install(FILES ${dist}/copyright ${staged}/changelog.gz DESTINATION share/doc/bramblewick-scores COMPONENT scores)
 # The browser build writes its site to a folder of its own build tree; the
 # server's package carries it when it is there at install time.

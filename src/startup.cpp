@@ -112,11 +112,11 @@ bb_startup_Options bb_startup_Parse(int argc, const char* const* argv, const cha
     bool serverGiven = false;
     for (int n = 1; n < argc; ++n) {
         const char* arg = argv[n];
-        if (std::strcmp(arg, "--help") == 0) {
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             out.action = bb_startup_Options::HELP;
             return out;
         }
-        if (std::strcmp(arg, "--version") == 0) {
+        if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-v") == 0) {
             out.action = bb_startup_Options::VERSION;
             return out;
         }
@@ -155,11 +155,13 @@ std::string bb_startup_Usage() {
            "\n"
            "  --score-server URL  send best scores to URL, written http://host or http://host:port;\n"
            "                      overrides BRAMBLEWICK_SCORE_SERVER and the built-in address\n"
-           "  --help              show this help and exit\n"
-           "  --version           show the version and exit\n"
+           "  -h, --help          show this help and exit\n"
+           "  -v, --version       show the version and exit\n"
            "\n"
            "The game reads its pictures and sounds from the \"data\" folder beside the program and\n"
-           "keeps the player's profile in the file .tarvikstate of the folder it starts in.\n";
+           "keeps the player's profile in the file .tarvikstate of the folder it starts in. The\n"
+           "installed bramblewick-run command always starts it in $XDG_DATA_HOME/bramblewick-run\n"
+           "(~/.local/share/bramblewick-run when XDG_DATA_HOME is unset), so the profile is there.\n";
 }
 
 std::string bb_startup_Version() { return std::string(kProgram) + " " + BRAMBLEWICK_VERSION + "\n"; }

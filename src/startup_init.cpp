@@ -10,6 +10,7 @@
 #include "net/asyncevent.h"
 #include "platform/platform.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_name.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 #include "shell/zump_scoreboard.h"
@@ -35,6 +36,7 @@ void bbInit() {
     bb_zump_text_Init();
     bb_zump_controls_Init();
     bb_zump_screens_Init();
+    bb_zump_name_Init();
     bb_zump_scoreboard_Init();
     bb_zump_ProfileInit();
 }

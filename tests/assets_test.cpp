@@ -154,6 +154,31 @@ TEST(Assets, ShellLogoIsExactly1024SquareAndNotEmpty) {
     EXPECT_GT(Visible(img, {0, 0, 1024, 1024}), 1024 * 1024 / 2);
 }
 
+// The loading screen draws the logo at half scale with nearest filtering,
+// keeping one pixel of every two each way. Its sky must come out as painted
+// whichever pixel of each pair is kept, in colour steps of one level: no
+// band edges for that sampling to pick out.
+TEST(Assets, ShellLogoSkySurvivesHalfScaleNearestFiltering) {
+    Image img = Load("common/ZUMPLogo.png");
+    ASSERT_TRUE(img.px);
+    ASSERT_GE(img.channels, 3);
+    // A stretch of open sky on the badge's left, clear of the stars and the Z.
+    const int x0 = 160, x1 = 200, y0 = 360, y1 = 660;
+    int uneven = 0, jumps = 0;
+    for (int y = y0; y < y1; y += 2) {
+        for (int x = x0; x < x1; x += 2) {
+            const unsigned char* p = img.At(x, y);
+            for (int k = 0; k < 3; ++k) {
+                for (int d = 1; d < 4; ++d) uneven += img.At(x + (d & 1), y + d / 2)[k] != p[k];
+                if (x + 2 < x1) jumps += std::abs(img.At(x + 2, y)[k] - p[k]) > 1;
+                if (y + 2 < y1) jumps += std::abs(img.At(x, y + 2)[k] - p[k]) > 1;
+            }
+        }
+    }
+    EXPECT_EQ(uneven, 0) << "pixels that differ within their 2 x 2 block";
+    EXPECT_EQ(jumps, 0) << "steps of more than one level between neighbouring blocks";
+}
+
 TEST(Assets, DefaultFontStripKeepsInkOffTheColumnsThePadFlagSkips) {
     Image img = Load("pexa_font.png");
     ASSERT_TRUE(img.px);

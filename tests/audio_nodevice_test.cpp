@@ -18,7 +18,7 @@ TEST(AudioWithoutDevice, ReportsOnceAndEveryOperationIsHarmless) {
     std::string printed = testing::internal::GetCapturedStdout();
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, "OpenAl error: alcOpenDevice failed\n");
-    EXPECT_EQ(said, "bramblewick-run: no sound device, playing without sound\n");
+    EXPECT_EQ(said, "") << "said once, on standard output";
     EXPECT_EQ(driver->alcDevice, nullptr);
     EXPECT_EQ(driver->alcContext, nullptr);
     bb_audio_SetAudioDevice(driver);

@@ -29,7 +29,7 @@ TEST(AudioProcess, ProbingAMissingCardPrintsOnlyTheGamesLines) {
     if (WEXITSTATUS(run.status) == 3) GTEST_SKIP() << "this machine has a sound card";
     ASSERT_EQ(WEXITSTATUS(run.status), 0);
     EXPECT_EQ(run.out, "OpenAl error: alcOpenDevice failed\n");
-    EXPECT_EQ(run.err, "bramblewick-run: no sound device, playing without sound\n");
+    EXPECT_EQ(run.err, "");
 }
 
 // A wave capture of the mix gets a finished header, and OpenAL Soft finds no

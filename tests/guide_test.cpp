@@ -29,6 +29,15 @@ protected:
         return out;
     }
     std::vector<const float*> Pointers() const { return Frames(1, FRAME_POINTER); }
+    // The outline of a sprite: its frame drawn in the outline's warm light
+    // and then half seen through, over the picture.
+    std::vector<const float*> Outline(int slot, int frame) const {
+        std::vector<const float*> out;
+        for (const float* r : Frames(slot, frame))
+            if ((r[1] == 255 && r[2] == 236 && r[3] == 140) || (r[0] == 0.55f && r[1] == 255 && r[2] == 255))
+                out.push_back(r);
+        return out;
+    }
     // Whether the committed picture spells the text (spaces are not drawn).
     static bool Shows(std::u16string text) {
         text.erase(std::remove(text.begin(), text.end(), u' '), text.end());
@@ -325,29 +334,219 @@ TEST_F(GuideTest, BallPointerWhenTheBallIsOffScreenOrBehindScenery) {
     EXPECT_NEAR(balls[0][11], 60, 0.5f);
     EXPECT_NEAR(balls[0][12], 300, 20);
 
-    // In view but under a tree two rows below: the ball over everything and
-    // the dart coming down on it.
+    // In view but under a tree two rows below: the ball outlined over
+    // everything, the scan's own picture unchanged beneath.
     LookAt(bx, by);
     int x = (int)std::floor(plr[PLR_BALL_X] + 0.5f), y = (int)std::ceil(plr[PLR_BALL_Y]) + 2;
     bb_zump_grid[bb_world_Cell(x, y)] = 21;
     Update();
     EXPECT_TRUE(bb_guide_BallHidden());
-    std::vector<const float*> darts = Pointers();
-    const float* dart = nullptr;
-    for (const float* d : darts)
-        if (d[6] == 180) dart = d;
-    ASSERT_NE(dart, nullptr);
-    EXPECT_NEAR(dart[11], plr[PLR_BALL_PX] - bb_zump_scrx, 0.01f);
-    EXPECT_NEAR(dart[12], plr[PLR_BALL_PY] - bb_zump_scry - 8 - 34, 0.01f);
-    const float* top = Frames(1, FRAME_BALL).back();
-    EXPECT_LT(IndexOf(top), IndexOf(dart));
-    EXPECT_GT(IndexOf(top), IndexOf(Frames(PLAY_IMG_BUTTON, 0).back()));
+    std::vector<const float*> outline = Outline(1, FRAME_BALL);
+    ASSERT_EQ(outline.size(), 5u) << "four edge copies and the ball half seen through";
+    for (const float* r : outline) {
+        EXPECT_NEAR(r[11], plr[PLR_BALL_PX] - bb_zump_scrx, 1.5f);
+        EXPECT_NEAR(r[12], plr[PLR_BALL_PY] - bb_zump_scry - 8, 1.5f);
+        EXPECT_GT(IndexOf(r), IndexOf(Frames(PLAY_IMG_BUTTON, 0).back())) << "over the display";
+    }
+    for (const float* r : Frames(1, FRAME_BALL)) EXPECT_NE(r[4], 2.5f) << "no pointer for a ball in view";
 
     // A tree in the ball's own row or above it does not hide it.
     bb_zump_grid[bb_world_Cell(x, y)] = 0;
     bb_zump_grid[bb_world_Cell(x, (int)std::floor(plr[PLR_BALL_Y]) - 1)] = 21;
     Update();
     EXPECT_FALSE(bb_guide_BallHidden());
+    EXPECT_TRUE(Outline(1, FRAME_BALL).empty());
+}
+
+// Where the pointers go when something is in their way. Positions are on
+// the 800 x 600 screen; what each part covers is measured on its art: the
+// ring 50 units across, the dart 35 x 33, the ball 12.5, the golfer 23 x 41.
+class PointerRoom : public GuideTest {
+protected:
+    struct Disc {
+        float x, y, r;
+    };
+    struct Box {
+        float left, top, right, bottom;
+    };
+    struct Placed {
+        Disc badge, dart;
+        float degrees;
+        bool ball;  // the ball's pointer, else the flag's
+    };
+
+    static bool Meets(const Disc& a, const Disc& b) { return std::hypot(a.x - b.x, a.y - b.y) < a.r + b.r; }
+    static bool Meets(const Disc& d, const Box& b) {
+        float nx = std::fmax(b.left, std::fmin(d.x, b.right)), ny = std::fmax(b.top, std::fmin(d.y, b.bottom));
+        return std::hypot(d.x - nx, d.y - ny) < d.r;
+    }
+
+    // Puts the flag, the ball and the golfer at these screen positions (the
+    // places they are drawn at), with the screen's middle where it is.
+    void Place(float flagX, float flagY, float ballX, float ballY, float golferX, float golferY) {
+        LookAt(plr[PLR_BALL_PX], plr[PLR_BALL_PY]);
+        plr[PLR_HOLE_X] = (flagX + bb_zump_scrx) / PLAY_CELL;
+        plr[PLR_HOLE_Y] = (flagY + bb_zump_scry + 8 + PLAY_CELL) / PLAY_CELL;
+        plr[PLR_BALL_X] = (ballX + bb_zump_scrx) / PLAY_CELL;
+        plr[PLR_BALL_Y] = (ballY + bb_zump_scry + 8) / PLAY_CELL;
+        plr[PLR_GOLFER_X] = (golferX + bb_zump_scrx) / PLAY_CELL;
+        plr[PLR_GOLFER_Y] = (golferY + bb_zump_scry + 8) / PLAY_CELL;
+        plr[PLR_BALL_SPEED] = 0;
+        // The scan draws the golfer where the update before left it.
+        Update();
+        Update();
+    }
+
+    // The pointers drawn: each ring with the dart nearest to it.
+    std::vector<Placed> PointersDrawn() const {
+        std::vector<Placed> out;
+        for (const float* ring : Frames(IMG_ICONS, 6)) {
+            Placed p{{ring[11], ring[12], 25}, {0, 0, 17}, 0, false};
+            float best = 1e9f;
+            for (const float* d : Pointers()) {
+                float gap = std::hypot(d[11] - ring[11], d[12] - ring[12]);
+                if (gap < best) best = gap, p.dart = {d[11], d[12], 17}, p.degrees = -d[6];
+            }
+            for (const float* icon : Frames(1, FRAME_BALL))
+                if (icon[4] == 2.5f && icon[11] == ring[11] && icon[12] == ring[12]) p.ball = true;
+            out.push_back(p);
+        }
+        return out;
+    }
+
+    // The display's parts as drawn: the thwack button and the hole column.
+    std::vector<Box> Display() const {
+        std::vector<Box> out;
+        for (const float* b : Frames(PLAY_IMG_BUTTON, 0))
+            out.push_back({b[11] - 32, b[12] - 32, b[11] + 32, b[12] + 32});
+        float top = 1e9f, bottom = 0, left = 1e9f, right = 0;
+        for (int n = 0; n < bb_zump_Bufferup; ++n) {
+            const float* r = Committed(n);
+            if (r[9] == 2 && r[1] == 255 && r[2] == 255 && r[3] == 255 && r[13] == 32 && r[14] == 32) {
+                top = std::fmin(top, r[12]), bottom = std::fmax(bottom, r[12] + 32);
+                left = std::fmin(left, r[11]), right = std::fmax(right, r[11] + 32);
+            }
+        }
+        out.push_back({left, top, right, bottom});
+        out.push_back({0, 0, 48, 48});  // the pause icon
+        return out;
+    }
+
+    // Every pointer clear of the ball, the golfer, the display and the other
+    // pointer, on screen, and its dart turned towards what it points at.
+    void ExpectRoom(float flagX, float flagY, float ballX, float ballY, float golferX, float golferY) {
+        const Disc ball{ballX, ballY, 6};
+        const Box golfer{golferX - 11, golferY - 20, golferX + 11, golferY + 20};
+        std::vector<Placed> placed = PointersDrawn();
+        const bool flagOff = flagX < 0 || flagY < 0 || flagX > 800 || flagY > 600;
+        const bool ballOff = ballX < 0 || ballY < 0 || ballX > 800 || ballY > 600;
+        ASSERT_EQ(placed.size(), (size_t)flagOff + (size_t)ballOff);
+        for (const Placed& p : placed) {
+            SCOPED_TRACE(p.ball ? "ball's pointer" : "flag's pointer");
+            for (const Disc& part : {p.badge, p.dart}) {
+                EXPECT_FALSE(Meets(part, ball)) << part.x << "," << part.y;
+                EXPECT_FALSE(Meets(part, golfer)) << part.x << "," << part.y;
+                for (const Box& b : Display()) EXPECT_FALSE(Meets(part, b)) << part.x << "," << part.y;
+                for (const Placed& other : placed)
+                    if (&other != &p) {
+                        EXPECT_FALSE(Meets(part, other.badge));
+                        EXPECT_FALSE(Meets(part, other.dart));
+                    }
+                EXPECT_TRUE(part.x >= 0 && part.x <= 800 && part.y >= 0 && part.y <= 600);
+            }
+            const float tx = p.ball ? ballX : flagX, ty = p.ball ? ballY : flagY;
+            float towards = std::atan2(tx - p.badge.x, -(ty - p.badge.y)) * 57.29578f;
+            EXPECT_NEAR(std::remainder(p.degrees - towards, 360.0f), 0, 0.1f);
+        }
+    }
+};
+
+TEST_F(PointerRoom, PointersStepAsideForTheBallTheGolferTheDisplayAndEachOther) {
+    StartWithoutCard();
+    struct Case {
+        const char* what;
+        float flagX, flagY, ballX, ballY, golferX, golferY;
+    };
+    // The flag's pointer falls at (700, 300) for a flag far to the right.
+    const Case cases[] = {
+        {"the ball where the flag's pointer falls", 2000, 300, 700, 300, 300, 300},
+        {"the ball under its dart", 2000, 300, 735, 300, 300, 300},
+        {"the golfer where the flag's pointer falls", 2000, 300, 400, 450, 700, 300},
+        {"the ball and the flag off the same way", 2000, 300, 2000, 330, 400, 300},
+        {"the ball and the flag off the same way, golfer on the way", 2000, 300, 2200, 340, 690, 330},
+        {"the dart into the thwack button (top right corner)", 1900, -900, 400, 300, 300, 300},
+        {"along the hole column", 2000, 150, 400, 300, 300, 300},
+        {"the pause icon (top left corner)", -1300, -900, 400, 300, 300, 300},
+        {"both in the top right corner", 1900, -900, 1950, -880, 400, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place(c.flagX, c.flagY, c.ballX, c.ballY, c.golferX, c.golferY);
+        ExpectRoom(c.flagX, c.flagY, c.ballX, c.ballY, c.golferX, c.golferY);
+    }
+    // Round the whole screen, the flag and the ball a little apart, the
+    // ball's pointer always looking for room beside the flag's.
+    for (int degrees = 0; degrees < 360; degrees += 10) {
+        SCOPED_TRACE(degrees);
+        const float s = bb_zump_SinDeg((float)degrees), c = bb_zump_CosDeg((float)degrees);
+        const float s2 = bb_zump_SinDeg((float)degrees + 8), c2 = bb_zump_CosDeg((float)degrees + 8);
+        Place(400 + s * 2000, 300 - c * 2000, 400 + s2 * 1500, 300 - c2 * 1500, 400 + s * 250, 300 - c * 230);
+        ExpectRoom(400 + s * 2000, 300 - c * 2000, 400 + s2 * 1500, 300 - c2 * 1500, 400 + s * 250, 300 - c * 230);
+    }
+}
+
+TEST_F(GuideTest, GolferBehindSceneryIsOutlinedOverItWhileTheGuidesShow) {
+    StartWithoutCard();
+    Update();
+    // Walk away from the ball, then a tree two rows below the golfer.
+    plr[PLR_GOLFER_X] = plr[PLR_BALL_X] + 6;
+    plr[PLR_GOLFER_Y] = plr[PLR_BALL_Y];
+    LookAt(PLAY_CELL * plr[PLR_GOLFER_X], PLAY_CELL * plr[PLR_GOLFER_Y]);
+    Update();
+    EXPECT_FALSE(bb_guide_GolferHidden());
+    const auto outlined = [this] {
+        int count = 0;
+        for (int n = 0; n < bb_zump_Bufferup; ++n) {
+            const float* r = Committed(n);
+            if (r[9] == 1 && r[10] == PLAY_IMG_GOLFER && (r[3] == 140 || r[0] == 0.55f)) ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(outlined(), 0);
+    int x = (int)std::floor(plr[PLR_GOLFER_X] + 0.5f), y = (int)std::ceil(plr[PLR_GOLFER_Y]) + 2;
+    bb_zump_grid[bb_world_Cell(x, y)] = 21;
+    Update();
+    ASSERT_TRUE(bb_guide_GolferHidden());
+
+    // The scan still draws the golfer and then the tree over it.
+    int golferDrawn = -1, tree = -1, outlineFirst = -1, outlineCount = 0;
+    for (int n = 0; n < bb_zump_Bufferup; ++n) {
+        const float* r = Committed(n);
+        if (r[9] != 1) continue;
+        if (r[10] == PLAY_IMG_GOLFER && r[0] == 1 && r[1] == 255 && r[2] == 255 && golferDrawn < 0) golferDrawn = n;
+        if (r[10] == 1 && r[13] == 20 && r[4] == 2.5f) tree = n;
+        if (r[10] == PLAY_IMG_GOLFER && (r[3] == 140 || r[0] == 0.55f)) {
+            if (outlineFirst < 0) outlineFirst = n;
+            ++outlineCount;
+        }
+    }
+    ASSERT_GE(golferDrawn, 0);
+    EXPECT_GT(tree, golferDrawn) << "the scenery covers the golfer as ever";
+    EXPECT_EQ(outlineCount, 5);
+    EXPECT_GT(outlineFirst, tree);
+    EXPECT_GT(outlineFirst, IndexOf(Frames(PLAY_IMG_BUTTON, 0).back())) << "over the display";
+    const float* shown = Committed(outlineFirst);
+    EXPECT_NEAR(shown[11], PLAY_CELL * plr[PLR_GOLFER_X] - bb_zump_scrx, 1.5f);
+    EXPECT_EQ(shown[13], Committed(golferDrawn)[13]) << "the frame the golfer is drawn with";
+
+    // Hidden with the other guides: screenshot mode, the pause screen.
+    bb_zump_ZUMP_ScreenshotMode = 1;
+    Update();
+    EXPECT_EQ(outlined(), 0) << "screenshot mode";
+    bb_zump_ZUMP_ScreenshotMode = 0;
+    Tap(KEY_ESCAPE);
+    ASSERT_EQ(bb_zump_ZUMP_Paused, 1);
+    EXPECT_EQ(outlined(), 0) << "paused";
 }
 
 // A profile as the game saved it before the guides existed, after a few

@@ -23,7 +23,8 @@ fail() {
 expected_list() {
   local prefix=$1
   {
-    echo "$prefix/bin/bramblewick-run -> ../games/bramblewick-run"
+    # The Debian package (prefix /usr) has the game in /usr/games only.
+    [ "$prefix" = /usr ] || echo "$prefix/bin/bramblewick-run -> ../games/bramblewick-run"
     echo "$prefix/games/bramblewick-run"
     echo "$prefix/lib/bramblewick-run/bramblewick-run"
     echo "$prefix/lib/bramblewick-run/data -> ../../share/bramblewick-run/data"
@@ -108,25 +109,35 @@ check_launcher() {
 echo "$PWD $*" >> .tarvikstate
 STUB
   chmod +x "$game"
+  # The bin/ link where there is one, else the launcher twice.
+  local link=$top/bin/bramblewick-run
+  [ -e "$link" ] || link=$top/games/bramblewick-run
   mkdir -p "$work/one" "$work/two" "$work/xdg" "$work/home"
-  (cd "$work/one" && XDG_DATA_HOME=$work/xdg "$top/bin/bramblewick-run" --first)
+  (cd "$work/one" && XDG_DATA_HOME=$work/xdg "$link" --first)
   (cd "$work/two" && XDG_DATA_HOME=$work/xdg "$top/games/bramblewick-run" --second)
   printf '%s\n' "$work/xdg/bramblewick-run --first" "$work/xdg/bramblewick-run --second" >"$work/want"
   cmp -s "$work/want" "$work/xdg/bramblewick-run/.tarvikstate" || fail "two starts did not share one profile"
   [ ! -e "$work/one/.tarvikstate" ] && [ ! -e "$work/two/.tarvikstate" ] || fail "profile left in the start folder"
   # Unset or relative XDG_DATA_HOME: the XDG default under the home folder, created.
-  (cd "$work/one" && env -u XDG_DATA_HOME HOME=$work/home "$top/bin/bramblewick-run")
-  (cd "$work/one" && XDG_DATA_HOME=relative HOME=$work/home "$top/bin/bramblewick-run")
+  (cd "$work/one" && env -u XDG_DATA_HOME HOME=$work/home "$link")
+  (cd "$work/one" && XDG_DATA_HOME=relative HOME=$work/home "$link")
   [ "$(wc -l <"$work/home/.local/share/bramblewick-run/.tarvikstate")" = 2 ] || fail "default folder not used"
   [ ! -e "$work/one/relative" ] || fail "relative XDG_DATA_HOME was used"
   # A folder that cannot be made: one line on standard error, exit 1.
   touch "$work/blocker"
   local code=0
-  XDG_DATA_HOME=$work/blocker "$top/bin/bramblewick-run" 2>"$work/err" || code=$?
+  XDG_DATA_HOME=$work/blocker "$link" 2>"$work/err" || code=$?
   [ "$code" = 1 ] && [ "$(wc -l <"$work/err")" = 1 ] || fail "unusable profile folder: exit $code, $(cat "$work/err")"
   mv "$game.real" "$game"
-  # The real program through the launcher.
-  XDG_DATA_HOME=$work/xdg "$top/bin/bramblewick-run" --version | grep -q '^bramblewick-run ' || fail "--version"
+  # The real program through the launcher; asking for the help or the
+  # version makes no profile folder.
+  for option in --version -v; do
+    XDG_DATA_HOME=$work/fresh "$link" $option | grep -q '^bramblewick-run ' || fail "$option"
+  done
+  for option in --help -h; do
+    XDG_DATA_HOME=$work/fresh "$link" $option | grep -q '^Usage: bramblewick-run' || fail "$option"
+  done
+  [ ! -e "$work/fresh" ] || fail "the help or the version made a profile folder"
   # With its data link in place the installed game gets past the data check
   # (and, with no display, stops at the window system instead).
   env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$game" >/dev/null 2>"$work/err" || true
@@ -158,13 +169,17 @@ case "$mode" in
     [ -x "$work/server/usr/bin/bramblewick-scores" ] || fail "no server in its package"
     grep -q '^ExecStart=/usr/bin/bramblewick-scores' "$work/server/usr/lib/systemd/system/bramblewick-scores.service" ||
       fail "the unit does not start the packaged server"
+    gzip -dc "$work/server/usr/share/man/man8/bramblewick-scores.8.gz" | grep -q '^\.TH BRAMBLEWICK-SCORES 8' ||
+      fail "the server's manual page is not in section 8"
     dpkg-deb -x "$deb" "$work/root"
     compare_lists "$work/root" /usr
     check_tree "$work/root" /usr
     check_launcher "$work/root/usr"
-    lintian --tag-display-limit 0 "$deb" "$server" >"$work/lintian.log" 2>&1 || true
+    lintian --pedantic --display-info --tag-display-limit 0 "$deb" "$server" >"$work/lintian.log" 2>&1 || true
     cat "$work/lintian.log"
     if grep -q '^E: ' "$work/lintian.log"; then fail "lintian reports errors"; fi
+    # Both programs are built with Debian's hardening flags.
+    if grep -q ' hardening-' "$work/lintian.log"; then fail "lintian finds programs built without hardening"; fi
     ;;
   *)
     echo "usage: $0 BUILD SOURCE tree|deb" >&2

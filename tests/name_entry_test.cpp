@@ -66,6 +66,14 @@ protected:
     }
     void Run(int n) { Steps(bb_zump_EnterName, n); }
     void Tap(int key) { ScreenTest::Tap(bb_zump_EnterName, key); }
+    // A pad's button pressed for one update and let go for the next.
+    void TapPad(int button) {
+        host.padPlugged = true;
+        host.pad[button] = true;
+        Run(1);
+        host.pad[button] = false;
+        Run(1);
+    }
     static int Cursor() { return bb_zump_ZUMP_MenuPos[NAME_CURSOR]; }
     static int& Box(int i) { return bb_zump_ZUMP_Username[i]; }
     static float BoxX(int i) { return (float)(bb_zump_jscrw / 2 - 192 + 32 * i); }
@@ -140,21 +148,22 @@ TEST_F(NameEntryTest, AdvanceCarriesTheLetterOntoAnEmptyBoxOnly) {
     for (int i = 0; i < 13; ++i) Box(i) = 0;
     Box(0) = Code(u'C');
     Box(2) = Code(u'x');
-    Tap(KEY_SPACE);
+    // The pad's first button; on the keyboard the keys of button 0 type here.
+    TapPad(0);
     EXPECT_EQ(Cursor(), 1);
     EXPECT_EQ(Box(1), Code(u'C'));
-    Tap(KEY_SPACE);
+    TapPad(0);
     EXPECT_EQ(Cursor(), 2);
     EXPECT_EQ(Box(2), Code(u'x'));
 }
 
 TEST_F(NameEntryTest, DeleteClearsTheBoxAndStepsBack) {
     bb_zump_ZUMP_MenuPos[NAME_CURSOR] = 2;
-    Tap('X');
+    Tap(KEY_CONTROL);
     EXPECT_EQ(Box(2), 0);
     EXPECT_EQ(Cursor(), 1);
     bb_zump_ZUMP_MenuPos[NAME_CURSOR] = 0;
-    Tap('X');
+    TapPad(1);
     EXPECT_EQ(Box(0), 0);
     EXPECT_EQ(Cursor(), 0);
 }
@@ -168,9 +177,9 @@ TEST_F(NameEntryTest, PointerOnABoxMovesTheCursor) {
 TEST_F(NameEntryTest, FinishingSendsTheNameAndSaves) {
     struct Case {
         const char* how;
-        int key;  // 0: the pointer on the finish button
+        int key;  // 0: the pointer on the finish button; -1: the pad's button 3
     };
-    const Case cases[] = {{"Enter", KEY_ENTER}, {"button 3", 'V'}, {"back", KEY_ESCAPE}, {"finish button", 0}};
+    const Case cases[] = {{"Enter", KEY_ENTER}, {"pad button 3", -1}, {"back", KEY_ESCAPE}, {"finish button", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         bb_zump_ZUMP_OptCred = OVERLAY_NAME;
@@ -179,8 +188,11 @@ TEST_F(NameEntryTest, FinishingSendsTheNameAndSaves) {
         host.state.clear();
         Box(0) = Code(u'Z');
         Run(1);
-        if (c.key)
+        host.padPlugged = true;
+        if (c.key > 0)
             Press(c.key);
+        else if (c.key < 0)
+            host.pad[3] = true;
         else
             PointerDown(48, 38);
         Run(1);
@@ -195,8 +207,10 @@ TEST_F(NameEntryTest, FinishingSendsTheNameAndSaves) {
         size_t field = 0;
         for (int bars = 0; bars < 203; ++bars) field = saved.find(u'|', field) + 1;
         EXPECT_EQ(saved.substr(field, 3), u"58|");
-        if (c.key)
+        if (c.key > 0)
             Release(c.key);
+        else if (c.key < 0)
+            host.pad[3] = false;
         else
             MouseUp();
         Run(1);
@@ -269,6 +283,189 @@ TEST_F(NameEntryTest, ACursorLeftOutOfRangeStartsAtTheFirstBox) {
     Run(1);
     EXPECT_EQ(Cursor(), 0);
     EXPECT_EQ(Box(0), Code(u'O'));
+}
+
+// Typing on the keyboard, as the host reports it: a key's down event, then
+// the character it typed, if any; the key is let go after the update.
+class TypingTest : public NameEntryTest {
+protected:
+    void SetUp() override {
+        NameEntryTest::SetUp();
+        // Opened from the main menu, with the name shown as a fresh profile has it.
+        bb_zump_OpenNameEntry();
+        Run(1);
+    }
+
+    // The key that types a character on a US keyboard, where it is one the
+    // controls know; 0 for the others.
+    static int KeyOf(char16_t c) {
+        if (c >= u'a' && c <= u'z') return c - u'a' + KEY_A;
+        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ') return c;
+        return c == u'`' ? KEY_TILDE : 0;
+    }
+    void Down(int key, int ch) {
+        if (key) Press(key);
+        if (ch) input->p_KeyEvent(c_BBGameEvent::KeyChar, ch);
+    }
+    void Up(int key) {
+        if (key) Release(key);
+    }
+    // Each character in an update of its own, or all of them in one.
+    void Type(const std::u16string& text, bool oneUpdate = false) {
+        for (char16_t c : text) {
+            Down(KeyOf(c), c);
+            if (!oneUpdate) {
+                Run(1);
+                EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NAME) << "typing " << (char)c;
+                Up(KeyOf(c));
+            }
+        }
+        Run(1);
+        for (char16_t c : text) Up(KeyOf(c));
+        Run(1);
+    }
+    // An editing key: Backspace (8), Delete (127), Enter (13), Escape (27).
+    void Edit(int key, int ch) {
+        Down(key, ch);
+        Run(1);
+        Up(key);
+        Run(1);
+    }
+    static std::u16string Name() {
+        std::u16string name;
+        for (int i = 0; i < 13; ++i) name += (char16_t)(bb_zump_ZUMP_Username[i] + 32);
+        return name;
+    }
+};
+
+TEST_F(TypingTest, TypedNameReplacesTheShownOneAndEnterKeepsItAsTyped) {
+    struct Case {
+        const char16_t* typed;
+        bool oneUpdate;
+        const char16_t* name;
+        int cursor;
+    };
+    const Case cases[] = {
+        {u"Alice", false, u"Alice        ", 5},
+        {u"Bo", false, u"Bo           ", 2},  // nothing left of "Name"
+        // Every letter that is a control elsewhere, and Space, in one update.
+        {u"wasd jklio", true, u"wasd jklio   ", 10},
+        {u"Zx Cv-Bn`!", false, u"Zx Cv-Bn`!   ", 10},
+        {u"uZ9~{|}", true, u"uZ9~{|}      ", 7},
+        // The thirteenth box takes whatever comes after it.
+        {u"Thirteen Boxes", true, u"Thirteen Boxs", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+        bb_zump_Load();
+        bb_zump_OpenNameEntry();
+        Run(1);
+        Type(c.typed, c.oneUpdate);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NAME);
+        EXPECT_EQ(Name(), c.name);
+        EXPECT_EQ(Cursor(), c.cursor);
+        Edit(KEY_ENTER, 13);
+        EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
+        EXPECT_EQ(bb_zump_MyName(), c.name) << "saved as typed, no letter repeated";
+        EXPECT_EQ(bb_zump_ZUMP_ForceSend, 1);
+    }
+}
+
+TEST_F(TypingTest, BackspaceDeletesBackAndDeleteAsTheDeleteButton) {
+    // Backspace first: the whole shown name goes.
+    Edit(KEY_BACKSPACE, 8);
+    EXPECT_EQ(Name(), u"             ");
+    Type(u"Alicx");
+    Edit(KEY_BACKSPACE, 8);
+    EXPECT_EQ(Name(), u"Alic         ");
+    EXPECT_EQ(Cursor(), 4);
+    Type(u"e");
+    EXPECT_EQ(Name(), u"Alice        ");
+
+    // On a letter Backspace clears that letter; held, it repeats.
+    Tap(KEY_LEFT);
+    Tap(KEY_LEFT);
+    EXPECT_EQ(Cursor(), 3);
+    Edit(KEY_BACKSPACE, 8);
+    EXPECT_EQ(Name(), u"Ali e        ");
+    EXPECT_EQ(Cursor(), 3);
+    Down(KEY_BACKSPACE, 8);
+    Down(0, 8);
+    Run(1);
+    Up(KEY_BACKSPACE);
+    EXPECT_EQ(Name(), u"A   e        ");
+    EXPECT_EQ(Cursor(), 1);
+
+    // Delete clears the box under the cursor and steps back, as Ctrl does.
+    Edit(KEY_DELETE, 127);
+    EXPECT_EQ(Name(), u"A   e        ");
+    EXPECT_EQ(Cursor(), 0);
+    Edit(KEY_DELETE, 127);
+    EXPECT_EQ(Name(), u"    e        ");
+    EXPECT_EQ(Cursor(), 0);
+    Tap(KEY_RIGHT);
+    Tap(KEY_RIGHT);
+    Tap(KEY_RIGHT);
+    Tap(KEY_RIGHT);
+    Tap(KEY_CONTROL);
+    EXPECT_EQ(Name(), u"             ");
+    EXPECT_EQ(Cursor(), 3);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NAME) << "neither Backspace nor Delete finishes here";
+}
+
+TEST_F(TypingTest, AfterAnyOtherEditTypingEditsInPlace) {
+    Tap(KEY_RIGHT);
+    Type(u"o");
+    EXPECT_EQ(Name(), u"Nome         ");
+    EXPECT_EQ(Cursor(), 2);
+    // Cycling stays as it was, also after typing; the pad's advance still
+    // carries the letter onto an empty box.
+    Tap(KEY_RIGHT);
+    Tap(KEY_RIGHT);
+    Tap(KEY_UP);
+    EXPECT_EQ(Name(), u"NomeA        ");
+    TapPad(0);
+    EXPECT_EQ(Name(), u"NomeAA       ");
+    Edit(KEY_ESCAPE, 27);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE) << "Escape finishes";
+    EXPECT_EQ(bb_zump_MyName(), u"NomeAA       ");
+}
+
+TEST_F(TypingTest, SaysTheNameCanBeTyped) {
+    Run(1);
+    EXPECT_EQ(TextAt(Cy() + 110, 0.5f), u"Typeit,orusethearrows");
+}
+
+TEST_F(TypingTest, KeysThatTypeAreNoControlsWhileTheScreenIsOpen) {
+    struct Case {
+        int key;
+        int offset;  // the control the key is elsewhere
+        bool kept;   // still that control on the name screen
+    };
+    const Case cases[] = {
+        {KEY_W, CTL_UP, false},          {KEY_A, CTL_LEFT, false},         {KEY_S, CTL_DOWN, false},
+        {KEY_D, CTL_RIGHT, false},       {KEY_NUM8, CTL_UP, false},        {KEY_NUM5, CTL_DOWN, false},
+        {KEY_SPACE, CTL_BUTTON0, false}, {KEY_J, CTL_BUTTON0, false},      {KEY_Z, CTL_BUTTON0, false},
+        {KEY_X, CTL_BUTTON1, false},     {KEY_K, CTL_BUTTON1, false},      {KEY_C, CTL_BUTTON2, false},
+        {KEY_I, CTL_BUTTON3, false},     {KEY_V, CTL_BUTTON3, false},      {KEY_U, CTL_BUTTON4, false},
+        {KEY_N, CTL_BUTTON5, false},     {KEY_TILDE, CTL_BACK, false},     {KEY_BACKSPACE, CTL_BACK, false},
+        {KEY_DELETE, CTL_BACK, false},   {KEY_UP, CTL_UP, true},           {KEY_RIGHT, CTL_RIGHT, true},
+        {KEY_ENTER, CTL_BUTTON0, true},  {KEY_CONTROL, CTL_BUTTON1, true}, {KEY_SHIFT, CTL_BUTTON2, true},
+        {KEY_ESCAPE, CTL_BACK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Press(c.key);
+        for (int overlay : {OVERLAY_NAME, OVERLAY_OPTIONS, OVERLAY_NONE}) {
+            bb_zump_ZUMP_OptCred = overlay;
+            input->p_BeginUpdate();
+            bb_zump_DoControls();
+            input->p_EndUpdate();
+            const bool control = bb_zump_PlayKey(c.offset, CTL_KEYBOARD_ONLY) != 0;
+            EXPECT_EQ(control, overlay != OVERLAY_NAME || c.kept) << "overlay " << overlay;
+        }
+        Release(c.key);
+    }
 }
 
 }  // namespace

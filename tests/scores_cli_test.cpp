@@ -55,6 +55,17 @@ TEST(ScoreServerCommandLine, RefusesBadSettingsWithOneLine) {
          "bramblewick-scores: cannot serve the site from /nonexistent/site: No such file or directory\n"},
         {"./bramblewick-scores --store sqlite:" + db + " --web " + db, 1,
          "bramblewick-scores: cannot serve the site from " + db + ": not a folder this server can read\n"},
+        {"./bramblewick-scores --trusted-proxy 10.0.0.0/33", 2,
+         "bramblewick-scores: --trusted-proxy wants an address or ADDRESS/BITS, not \"10.0.0.0/33\"\n"},
+        {"BRAMBLEWICK_SCORES_TRUSTED_PROXY='127.0.0.1, proxy.example' ./bramblewick-scores", 2,
+         "bramblewick-scores: --trusted-proxy wants an address or ADDRESS/BITS, not \"proxy.example\"\n"},
+        {"./bramblewick-scores remove-player", 2, "bramblewick-scores: remove-player needs a user id (try --help)\n"},
+        {"./bramblewick-scores remove-player 1234 --store sqlite:" + db, 2,
+         "bramblewick-scores: a user id is 17 digits, not \"1234\"\n"},
+        {"./bramblewick-scores export now", 2, "bramblewick-scores: unexpected argument \"now\" (try --help)\n"},
+        // The operator's commands never make a store where there was none.
+        {"./bramblewick-scores export --store sqlite:" + folder.Path() + "/none.db", 1,
+         "bramblewick-scores: cannot open " + folder.Path() + "/none.db: unable to open database file\n"},
         // A database a newer server has migrated is left alone.
         {"sqlite3 " + db + " 'INSERT INTO schema_version VALUES (99)' && ./bramblewick-scores --store sqlite:" + db, 1,
          "bramblewick-scores: the database has schema version 99, newer than this server's 1\n"},
@@ -79,6 +90,7 @@ TEST(ScoreServerCommandLine, RefusesBadSettingsWithOneLine) {
     EXPECT_EQ(RunShell("./bramblewick-scores --help", output), 0);
     for (const char* name :
          {"--listen HOST:PORT", "BRAMBLEWICK_SCORES_LISTEN", "--store URL", "BRAMBLEWICK_SCORES_STORE",
-          "--rate-limit N", "--timeout SECONDS", "--max-connections N", "--web DIR", "BRAMBLEWICK_SCORES_WEB"})
+          "--rate-limit N", "--timeout SECONDS", "--max-connections N", "--web DIR", "BRAMBLEWICK_SCORES_WEB",
+          "--head-timeout SECONDS", "--trusted-proxy ADDR", "remove-player USERID", "export"})
         EXPECT_NE(output.find(name), std::string::npos) << name;
 }

@@ -12,7 +12,7 @@ TEST(ScoreServerLoad, SixtyFourClientsGetServedPastAThousandIdleConnections) {
     ScratchFolder folder;
     ScoreServerProcess server;
     ASSERT_TRUE(server.Start({"--store", "sqlite:" + folder.Path() + "/load.db", "--rate-limit", "0",
-                              "--max-per-address", "0", "--timeout", "120"},
+                              "--max-per-address", "0", "--timeout", "120", "--head-timeout", "120"},
                              folder.Path() + "/server.log"));
     // Bounded twice over: every request gives up after 20 s, the whole run after 120 s.
     std::string command = "timeout 120 tools/scoreload/bramblewick-scoreload --port " + std::to_string(server.Port()) +

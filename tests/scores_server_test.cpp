@@ -1,8 +1,14 @@
 // The score server, run as its own process on 127.0.0.1 over each of its
 // stores: the game's own scoreboard code submitting to it as several players,
 // the boards surviving restarts and kill -9, and requests it must refuse.
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -382,6 +388,98 @@ TEST_P(ScoreServer, RefusesWhatIsNotAWellFormedSubmissionAndStoresNothing) {
     EXPECT_EQ(HttpStatus(answer), 200) << answer;
     EXPECT_NE(HttpBody(answer).find("{" + literal.substr(18, 13) + "{200{"), std::string::npos) << answer;
     EXPECT_EQ(server.Stop(), 0);
+}
+
+namespace {
+
+// A command of the server's own beside a running one; its exit status and
+// what it printed on standard output (standard error into error).
+int RunCommand(const std::string& arguments, std::string& output, std::string& error, const std::string& folder) {
+    std::string errors = folder + "/command.err";
+    FILE* pipe = popen(("timeout 20 ./bramblewick-scores " + arguments + " 2>'" + errors + "'").c_str(), "r");
+    if (!pipe) return -1;
+    output.clear();
+    char line[512];
+    while (fgets(line, sizeof line, pipe)) output += line;
+    int status = pclose(pipe);
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    error = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_P(ScoreServer, OperatorTakesAPlayerOffAndExportsEveryTotal) {
+    Submit(kAce);
+    Submit(kChip);
+    const std::string quoted = "'" + store + "'";
+    std::string csv, error;
+    ASSERT_EQ(RunCommand("export --store " + quoted, csv, error, folder.Path()), 0) << error;
+    // One row per course total, a player with none would have one empty row;
+    // padded names are quoted so their spaces survive a spreadsheet.
+    std::vector<std::string> rows;
+    std::stringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 5u) << csv;
+    EXPECT_EQ(rows[0], "user_id,name,last_seen,course,best,companion,achieved_at");
+    const char* expected[] = {"11111111111111111,\"Ace          \",", "11111111111111111,\"Ace          \",",
+                              "33333333333333333,\"Chip  Cobb   \",", "33333333333333333,\"Chip  Cobb   \","};
+    const char* courses[] = {",1,100,0,", ",2,50,0,", ",1,90,0,", ",3,30,0,"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i + 1].rfind(expected[i], 0), 0u) << rows[i + 1];
+        EXPECT_NE(rows[i + 1].find(courses[i]), std::string::npos) << rows[i + 1];
+        // Times in UTC, as ISO 8601.
+        EXPECT_EQ(std::count(rows[i + 1].begin(), rows[i + 1].end(), 'Z'), 2) << rows[i + 1];
+    }
+
+    // Taken off while the server runs: the next answer no longer has them.
+    std::string said;
+    ASSERT_EQ(RunCommand("remove-player 11111111111111111 --store " + quoted, said, error, folder.Path()), 0) << error;
+    EXPECT_EQ(said, "removed player 11111111111111111 and its 2 course totals\n");
+    Submit(kWatcher);
+    EXPECT_EQ(Board(1), "Chip  Cobb   :90;:0;:0;:0;:0;");
+    EXPECT_EQ(Board(2), ":0;:0;:0;:0;:0;");
+    EXPECT_EQ(RunCommand("remove-player 11111111111111111 --store " + quoted, said, error, folder.Path()), 1);
+    EXPECT_EQ(error, "bramblewick-scores: no player 11111111111111111 in the store\n");
+    ASSERT_EQ(RunCommand("export --store " + quoted, csv, error, folder.Path()), 0) << error;
+    EXPECT_EQ(csv.find("11111111111111111"), std::string::npos) << csv;
+    // The watcher has no totals: one row with its name alone.
+    EXPECT_NE(csv.find("99999999999999999,\"Watcher      \","), std::string::npos) << csv;
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST_P(ScoreServer, HealthSaysWhetherTheStoreAnswers) {
+    auto health = [&](const char* method) {
+        return HttpExchange(server.Port(), std::string(method) + " /health HTTP/1.0\r\n\r\n");
+    };
+    std::string answer = health("GET");
+    EXPECT_EQ(HttpStatus(answer), 200) << answer;
+    EXPECT_EQ(HttpBody(answer), "ok\n");
+    answer = health("HEAD");
+    EXPECT_EQ(HttpStatus(answer), 200) << answer;
+    EXPECT_EQ(HttpBody(answer), "");
+    EXPECT_EQ(HttpStatus(health("POST")), 405);
+    // Monitors ask often: health never counts against the submission rate.
+    ASSERT_EQ(server.Stop(), 0);
+    ScoreServerProcess limited;
+    ASSERT_TRUE(limited.Start({"--store", store, "--rate-limit", "1", "--rate-burst", "1"}, folder.Path() + "/h.log"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(HttpStatus(HttpExchange(limited.Port(), "GET /health HTTP/1.0\r\n\r\n")), 200) << i;
+    if (GetParam() == Store::Postgres) {
+        // The database goes away under the server: health says so at once.
+        g_postgres->Stop();
+        auto asked = std::chrono::steady_clock::now();
+        answer = HttpExchange(limited.Port(), "GET /health HTTP/1.0\r\n\r\n");
+        EXPECT_EQ(HttpStatus(answer), 503) << answer;
+        EXPECT_EQ(HttpBody(answer), "the store does not answer\n");
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), 5.0);
+        // Later tests in this process get a database of their own.
+        delete g_postgres;
+        g_postgres = nullptr;
+    }
+    EXPECT_EQ(limited.Stop(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreServer, ::testing::Values(Store::Sqlite, Store::Postgres),

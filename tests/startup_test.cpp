@@ -34,6 +34,10 @@ TEST(StartupParse, OptionsEnvironmentAndErrors) {
         {{}, "", Action::RUN, "", nullptr, true},
         {{"--help"}, nullptr, Action::HELP, "", nullptr, true},
         {{"--version"}, nullptr, Action::VERSION, "", nullptr, true},
+        {{"-h"}, nullptr, Action::HELP, "", nullptr, true},
+        {{"-v"}, nullptr, Action::VERSION, "", nullptr, true},
+        {{"--score-server", "http://a:1", "-v"}, nullptr, Action::VERSION, "", nullptr, true},
+        {{"-x"}, nullptr, Action::USAGE_ERROR, "", "unknown option '-x'", true},
         // Help wins even over a bad environment: it never starts the game.
         {{"--help"}, "ftp://nowhere", Action::HELP, "", nullptr, true},
         {{"--score-server", "http://scores.example.org:8080"},
@@ -176,9 +180,18 @@ TEST_F(GameProgram, HelpVersionAndUsageErrors) {
     EXPECT_EQ(out, bb_startup_Usage());
     EXPECT_EQ(err, "");
 
-    EXPECT_EQ(Run(game, "--version"), 0);
-    EXPECT_EQ(out.rfind("bramblewick-run ", 0), 0u) << out;
-    EXPECT_EQ(Lines(out), 1);
+    EXPECT_EQ(Run(game, "-h"), 0);
+    EXPECT_EQ(out, bb_startup_Usage());
+    // Where the profile lives, both ways the game is started.
+    EXPECT_NE(out.find(".tarvikstate of the folder it starts in"), std::string::npos);
+    EXPECT_NE(out.find("$XDG_DATA_HOME/bramblewick-run"), std::string::npos);
+
+    for (const char* option : {"--version", "-v"}) {
+        EXPECT_EQ(Run(game, option), 0);
+        EXPECT_EQ(out.rfind("bramblewick-run ", 0), 0u) << out;
+        EXPECT_EQ(Lines(out), 1);
+        EXPECT_EQ(err, "");
+    }
 
     EXPECT_EQ(Run(game, "--no-such-option"), 2);
     EXPECT_EQ(out, "");
@@ -191,6 +204,14 @@ TEST_F(GameProgram, HelpVersionAndUsageErrors) {
     EXPECT_EQ(Run(game, "", "BRAMBLEWICK_SCORE_SERVER=nonsense"), 2);
     EXPECT_EQ(Lines(err), 1) << err;
     EXPECT_NE(err.find("BRAMBLEWICK_SCORE_SERVER"), std::string::npos);
+}
+
+TEST_F(GameProgram, NoDisplayStopsWithOnePlainLine) {
+    const std::string game = (std::filesystem::current_path() / "bramblewick-run").string();
+    EXPECT_EQ(Run(game, ""), 255);
+    EXPECT_EQ(err, "bramblewick-run: no display to open the game's window on\n");
+    // Standard output keeps its own lines: GLFW's error and the failed start.
+    EXPECT_NE(out.find("glfwInit failed\n"), std::string::npos) << out;
 }
 
 TEST_F(GameProgram, MissingDataFolderStopsWithOneLineNamingIt) {

@@ -129,6 +129,8 @@ void c_InputDevice::p_EndUpdate() {
     m_charPut = 0;
 }
 
+int c_InputDevice::p_GetChar() { return m_charGet < m_charPut ? m_charQueue[m_charGet++] : 0; }
+
 bool c_InputDevice::p_KeyDown(int key) const { return key > 0 && key < 512 && m_keyDown[key]; }
 int c_InputDevice::p_KeyHit(int key) const { return key > 0 && key < 512 ? m_keyHit[key] : 0; }
 float c_InputDevice::p_TouchX(int finger) const { return finger >= 0 && finger < 32 ? m_touchX[finger] : 0; }
@@ -145,6 +147,7 @@ float c_InputDevice::p_JoyY(int index, int unit) const {
 // With no input state yet, nothing is pressed and everything reads 0.
 bool bb_input_KeyDown(int key) { return bb_input_device && bb_input_device->p_KeyDown(key); }
 int bb_input_KeyHit(int key) { return bb_input_device ? bb_input_device->p_KeyHit(key) : 0; }
+int bb_input_GetChar() { return bb_input_device ? bb_input_device->p_GetChar() : 0; }
 bool bb_input_MouseDown(int button) { return button >= 0 && button <= 510 && bb_input_KeyDown(KEY_LMB + button); }
 bool bb_input_TouchDown(int finger) {
     int key = KEY_TOUCH0 + finger;

@@ -40,6 +40,8 @@ public:
     void p_MotionEvent(int event, int data, float x, float y, float z);
     void p_BeginUpdate();
     void p_EndUpdate();
+    // The next character received since the update began, or 0 when none is left.
+    int p_GetChar();
     bool p_KeyDown(int key) const;
     int p_KeyHit(int key) const;
     float p_MouseX() const { return m_mouseX; }
@@ -56,6 +58,7 @@ void bb_input_Init();
 int bb_input_SetInputDevice(c_InputDevice* device);
 bool bb_input_KeyDown(int key);
 int bb_input_KeyHit(int key);
+int bb_input_GetChar();
 bool bb_input_MouseDown(int button);
 bool bb_input_TouchDown(int finger);
 bool bb_input_JoyDown(int button, int unit);

@@ -119,7 +119,6 @@ gxtkAudio::gxtkAudio() {
     plat_QuietSoundProbe(false);
     if (!device) {
         bbPrint(u"OpenAl error: alcOpenDevice failed");
-        std::fputs("bramblewick-run: no sound device, playing without sound\n", stderr);
     } else {
         ALCcontext* context = alcCreateContext(device, nullptr);
         if (!context) {

@@ -7,7 +7,9 @@
 #include "game/flow_globals.h"
 #include "game/guide.h"
 #include "game/mygame.h"
+#include "game/online.h"
 #include "game/play.h"
+#include "game/scorecard.h"
 #include "game/world.h"
 #include "graphics/graphics.h"
 #include "net/asyncevent.h"
@@ -234,6 +236,7 @@ int c_MyGame::p_GotoGame() {
     bb_zump_FlushGame(1, 1, 1);
     for (int& score : m_holeScore) score = 0;
     m_hole = 0;
+    bb_scorecard_NewGame();
     p_NewLevel();
     bb_guide_CourseStarted();
     bb_zump_PlayTune(u"syrup", 1);
@@ -275,8 +278,10 @@ int c_MyGame::p_GotoMenu() {
     // The games counter comes from the profile file, which may hold any int:
     // count on in 32-bit wrap-around rather than overflow.
     bb_zump_ZUMP_Set[SET_GAMES_PLAYED] = (int)((unsigned)bb_zump_ZUMP_Set[SET_GAMES_PLAYED] + 1u);
+    bb_online_SendState = SEND_NOT_DUE;
     if (bb_zump_ZUMP_Set[SET_GAMES_PLAYED] % 5 == 1 || place == 0) p_SendScores(0);
     bb_zump_Save();
+    bb_scorecard_Open(g, (int)total, place);
     return 0;
 }
 

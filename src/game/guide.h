@@ -1,6 +1,7 @@
 // Help for finding the way, drawn around the picture of the hole: pointers
-// at the screen's edge towards the hole and the ball, and the help card that
-// tells a new player how to play. None of it changes play or the profile.
+// at the screen's edge towards the hole and the ball, outlines of the ball
+// and the golfer behind scenery, and the help card that tells a new player
+// how to play. None of it changes play or the profile.
 #pragma once
 
 // 1 while the help card is up.
@@ -19,13 +20,21 @@ void bb_guide_CourseStarted();
 void bb_guide_HoldPlay();
 
 // Runs right after the hole's update: opens the card when the pause screen
-// asked for it, then draws the pointers or the card over the whole picture
-// of the hole and its display (only the pause icon comes later).
+// asked for it, then draws the card, or the outlines and the pointers, over
+// the whole picture of the hole and its display (only the pause icon comes
+// later).
 void bb_guide_Overlay();
 
-// The pointers alone: the flag while it is off screen, the ball while it is
-// off screen or hidden behind scenery. Nothing in screenshot mode.
+// The pointers alone: the flag and the ball while they are off screen, each
+// slid along the screen's edge until it covers neither the ball, the golfer,
+// the display nor the other pointer. Nothing in screenshot mode or while
+// the hole or the game ends.
 void bb_guide_DrawPointers();
-// The ball lies under a scenery sprite drawn after it.
+// The ball and the golfer once more, outlined, where a scenery sprite drawn
+// after them covers them; hidden as the pointers are, and under the card.
+void bb_guide_DrawOutlines();
+// The ball, or the golfer, lay under a scenery sprite drawn after it in the
+// last update that drew the hole.
 bool bb_guide_BallHidden();
+bool bb_guide_GolferHidden();
 void bb_guide_DrawHelpCard();

@@ -9,9 +9,11 @@
 #include <algorithm>
 
 #include "game/mygame.h"
+#include "game/scorecard.h"
 #include "game/world.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
+#include "shell/zump_name.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
@@ -22,14 +24,6 @@ namespace {
 
 // What activating a main-page entry does.
 enum MainAction { ACT_START, ACT_NAME, ACT_OPTIONS, ACT_CREDITS, ACT_QUIT };
-
-const Array<String>& CourseNames() {
-    static const Array<String> names = {
-        u"1. Eagle Pastures", u"2. Pelican Fairway", u"3. Autumn Rough", u"4. Winter Green",  u"5. The Greenway",
-        u"6. Hazy Fields",    u"7. Fairway Browns",  u"8. Snowy Peaks",  u"9. Birdie Hazard",
-    };
-    return names;
-}
 
 float Held(int offset) { return bb_zump_PlayKey(offset, CTL_ANY_DEVICE); }
 
@@ -54,8 +48,7 @@ void Activate(MainAction action) {
         bb_world_PrepareGrid();
         break;
     case ACT_NAME:
-        bb_zump_ZUMP_OptCred = OVERLAY_NAME;
-        menu[NAME_CURSOR] = 0;
+        bb_zump_OpenNameEntry();
         break;
     case ACT_OPTIONS:
         bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
@@ -126,6 +119,14 @@ void MainPage(c_MyGame* game, const MainAction* actions, int count, float scale,
 }
 
 }  // namespace
+
+const Array<String>& bb_menu_CourseNames() {
+    static const Array<String> names = {
+        u"1. Eagle Pastures", u"2. Pelican Fairway", u"3. Autumn Rough", u"4. Winter Green",  u"5. The Greenway",
+        u"6. Hazy Fields",    u"7. Fairway Browns",  u"8. Snowy Peaks",  u"9. Birdie Hazard",
+    };
+    return names;
+}
 
 int c_MyGame::p_TBut(float x, float y, const String& text, int selected, int height) {
     int right = bb_zump_Text(x, y, selected == 1 ? u"> " + text : text, 0, 1);
@@ -220,7 +221,7 @@ int c_MyGame::p_MainMenu() {
 
     if (menu[MENU_PAGE] == MENU_PAGE_COURSES) {
         bb_world_PrepareGridStep();
-        int course = p_Menu_Basic(CourseNames());
+        int course = p_Menu_Basic(bb_menu_CourseNames());
         if (course >= 0) {
             bb_zump_ZUMP_GameType = course;
             bb_zump_ZUMP_GameMode = MODE_START;
@@ -262,5 +263,9 @@ int c_MyGame::p_MainMenu() {
     // The boards ride with the curtains: off screen while they are closed,
     // centred on the screen's edges once they are fully open.
     bb_zump_Draw_Scoreboard((float)(3 * w + a + 64), (float)(h - 190), 0, 0);
+
+    // Over the menu, which it holds while it is up: the result of the game
+    // just recorded.
+    bb_scorecard_Run();
     return 0;
 }

@@ -52,3 +52,6 @@ public:
 };
 
 extern c_MyGame* bb_mygame_game;
+
+// The nine course names, course 1 first.
+const Array<String>& bb_menu_CourseNames();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/online.h"
+
 #include "game/mygame.h"
 #include "host/bbgame.h"
 #include "net/http.h"
@@ -51,6 +53,12 @@ c_HttpRequest* IdleRequest() {
     return nullptr;
 }
 
+c_Url ServerUrl() {
+    c_Url where;
+    where.m_new(bb_zump_ZUMP_ScoreServer, u"http", 80);
+    return where;
+}
+
 // The host's clock; 0 while there is no host.
 int Now() { return BBGame::_game ? BBGame::_game->Millisecs() : 0; }
 
@@ -61,10 +69,23 @@ void GiveUpWaiting() {
 
 }  // namespace
 
+int bb_online_SendState;
+
+void bb_online_Init() { bb_online_SendState = SEND_NOT_DUE; }
+
+bool bb_online_HasServer() { return !bb_zump_IsPlaceholderHost(ServerUrl().m_domain); }
+
 int c_MyGame::p_SendScores(int mode) {
-    if (bb_zump_ZUMP_AllowName == 0 || bb_zump_ZUMP_CanSend != 1) return 0;
+    if (bb_zump_ZUMP_AllowName == 0) return 0;
+    if (bb_zump_ZUMP_CanSend != 1) {
+        bb_online_SendState = SEND_BUSY;
+        return 0;
+    }
     String name = bb_zump_MyName();
-    if (name == kPlaceholderName) return 0;
+    if (name == kPlaceholderName) {
+        bb_online_SendState = SEND_NO_NAME;
+        return 0;
+    }
     bb_zump_ZUMP_CanSend = 0;
 
     // Only mode 0 carries the courses' best scores.
@@ -90,6 +111,7 @@ int c_MyGame::p_GetURL(const String& base, const String& data, int escape) {
     // not connect would.
     if (bb_zump_IsPlaceholderHost(where.m_domain)) {
         bb_zump_ZUMP_CanSend = 1;
+        bb_online_SendState = SEND_NO_SERVER;
         return 0;
     }
 
@@ -98,12 +120,14 @@ int c_MyGame::p_GetURL(const String& base, const String& data, int escape) {
     c_HttpRequest* request = IdleRequest();
     if (!request) {
         bb_zump_ZUMP_CanSend = 1;
+        bb_online_SendState = SEND_FAILED;
         return 0;
     }
     request->m_new2(u"GET", url, this);
     m_http = request;
     g_waiting = request;
     g_sentAt = Now();
+    bb_online_SendState = SEND_WAITING;
     try {
         request->p_Send();
     } catch (const bbRuntimeError&) {
@@ -111,6 +135,7 @@ int c_MyGame::p_GetURL(const String& base, const String& data, int escape) {
         // wait for the next trigger instead of ending the game.
         GiveUpWaiting();
         bb_zump_ZUMP_CanSend = 1;
+        bb_online_SendState = SEND_FAILED;
     }
     return 0;
 }
@@ -119,15 +144,21 @@ int c_MyGame::p_CheckScoreRequest() {
     if (g_waiting && Now() - g_sentAt >= kAnswerTimeLimitMs) {
         GiveUpWaiting();
         bb_zump_ZUMP_CanSend = 1;
+        bb_online_SendState = SEND_FAILED;
     }
     return 0;
 }
 
 void c_MyGame::p_OnHttpRequestComplete(c_HttpRequest* request) {
-    if (request == g_waiting) g_waiting = nullptr;
-    bb_zump_ZUMP_CanSend = 1;
     const String& response = request->m_response;
-    if (response.compare(0, kAnswerTag.size(), kAnswerTag) == 0) p_ManageOnline(response);
+    const bool answered = response.compare(0, kAnswerTag.size(), kAnswerTag) == 0;
+    // A request given up on says nothing about the one that replaced it.
+    if (request == g_waiting) {
+        g_waiting = nullptr;
+        bb_online_SendState = answered ? SEND_SENT : SEND_FAILED;
+    }
+    bb_zump_ZUMP_CanSend = 1;
+    if (answered) p_ManageOnline(response);
 }
 
 int c_MyGame::p_ManageOnline(const String& answer) {

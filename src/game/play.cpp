@@ -6,6 +6,7 @@
 
 #include "game/mygame.h"
 #include "game/play.h"
+#include "game/scorecard.h"
 #include "game/world.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
@@ -361,6 +362,7 @@ int c_MyGame::p_Game() {
     bb_zump_ZUMP_ScrollSpeedX = bb_zump_ZUMP_ScrollSpeedY = 32;
 
     int golferFrame = GolferFrame();
+    bb_play_BallDrawn.drawn = bb_play_GolferDrawn.drawn = false;
     plr[PLR_TERRAIN] = 0;
     plr[PLR_FRICTION] = 0;
     ScanWorld(golferFrame);
@@ -381,6 +383,8 @@ int c_MyGame::p_Game() {
     if (plr[PLR_IN_HOLE] == 1 || plr[PLR_HOLE_END] > 0) {
         plr[PLR_HOLE_END] = plr[PLR_HOLE_END] + 1;
         m_holeScore[m_hole] = HoleScore();
+        bb_scorecard_NoteHole(m_hole, m_holeScore[m_hole], (int)plr[PLR_BONUS], plr[PLR_THWACKS_USED] == 1,
+                              plr[PLR_THWACKS_USED] > 90);
         bb_play_DrawHoleEnd(m_holeScore[m_hole]);
     }
     if (plr[PLR_HOLE_END] > PLAY_HOLE_END_UPDATES) {

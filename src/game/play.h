@@ -14,6 +14,26 @@ const int PLAY_HOLE_END_UPDATES = 180;
 // Image slots the world is drawn from.
 enum { PLAY_IMG_GOLFER = 2, PLAY_IMG_BANNER = 11, PLAY_IMG_BUTTON = 12 };
 
+// A sprite as the scan last drew it this update: where (screen position of
+// its centre), which frame, and how many records the list held after it.
+struct PlaySprite {
+    bool drawn;
+    float x, y;
+    int frame;
+    int recordsAfter;
+};
+extern PlaySprite bb_play_BallDrawn;
+extern PlaySprite bb_play_GolferDrawn;
+
+// A box on screen in virtual units.
+struct PlayBox {
+    float left, top, right, bottom;
+};
+// The head-up display's parts: the thwack button with its count, and the
+// column of hole squares.
+PlayBox bb_play_ThwackButtonBox();
+PlayBox bb_play_HoleColumnBox();
+
 // The tile set image and the background frame of the current course.
 int bb_play_TileSet();
 int bb_play_BackgroundFrame();

@@ -53,7 +53,25 @@ const String kMissedScore = u"-5";
 // Slides in from the right over the first 30 updates.
 float SlideIn(float t) { return t < 30 ? (30 - t) * 20 : 0; }
 
+// The display at the top right: the thwack button (a 64-unit frame) with
+// its count, and below it the column of nine 32-unit hole squares.
+const float kButtonRight = 45, kButtonY = 48, kButtonSize = 64;
+const float kColumnRight = 34, kColumnTop = 80, kSquare = 32;
+
 }  // namespace
+
+PlaySprite bb_play_BallDrawn;
+PlaySprite bb_play_GolferDrawn;
+
+PlayBox bb_play_ThwackButtonBox() {
+    const float x = (float)bb_zump_jscrw - kButtonRight;
+    return {x - kButtonSize / 2, kButtonY - kButtonSize / 2, x + kButtonSize / 2, kButtonY + kButtonSize / 2};
+}
+
+PlayBox bb_play_HoleColumnBox() {
+    const float x = (float)bb_zump_jscrw - kColumnRight;
+    return {x, kColumnTop, x + kSquare, kColumnTop + 9 * kSquare};
+}
 
 int bb_play_TileSet() {
     switch (bb_zump_ZUMP_GameType % 4) {
@@ -144,8 +162,10 @@ void bb_play_DrawBall() {
     bb_zump_DrawImg(tiles, plr[PLR_BALL_PX] + plr[PLR_BALL_HEIGHT] - bb_zump_scrx,
                     plr[PLR_BALL_PY] + plr[PLR_BALL_HEIGHT] - bb_zump_scry - 8, FRAME_SHADOW);
     bb_zump_Alpha(1);
-    bb_zump_DrawImg(tiles, plr[PLR_BALL_PX] - bb_zump_scrx, plr[PLR_BALL_PY] - bb_zump_scry - 8, FRAME_BALL);
+    const float x = plr[PLR_BALL_PX] - bb_zump_scrx, y = plr[PLR_BALL_PY] - bb_zump_scry - 8;
+    bb_zump_DrawImg(tiles, x, y, FRAME_BALL);
     bb_zump_SetSize(0.625f);
+    bb_play_BallDrawn = {true, x, y, FRAME_BALL, bb_zump_Sprtup};
 }
 
 void bb_play_DrawGolfer(int frame) {
@@ -157,6 +177,7 @@ void bb_play_DrawGolfer(int frame) {
     bb_zump_Alpha(0.5f);
     bb_zump_DrawImg(PLAY_IMG_GOLFER, x, y, frame);
     bb_zump_SetSize(0.625f);
+    bb_play_GolferDrawn = {true, x, y, frame, bb_zump_Sprtup};
 }
 
 void bb_play_DrawAimDots() {
@@ -256,15 +277,15 @@ void bb_play_DrawHud(const int holeScore[10], int hole) {
     if (bb_zump_ZUMP_ScreenshotMode) return;
     const float w = (float)bb_zump_jscrw;
     bb_zump_ResetDraw();
-    bb_zump_DrawImg(PLAY_IMG_BUTTON, w - 45, 48, 0);
-    bb_zump_Text(w - 48, 48, Label(u"", (int)bb_zump_plr[PLR_THWACKS_LEFT]), 1, 1);
+    bb_zump_DrawImg(PLAY_IMG_BUTTON, w - kButtonRight, kButtonY, 0);
+    bb_zump_Text(w - 48, kButtonY, Label(u"", (int)bb_zump_plr[PLR_THWACKS_LEFT]), 1, 1);
 
     bb_zump_ResetDraw();
     for (int i = 1; i <= 9; ++i) {
-        float y = (float)(80 + 32 * (i - 1));
+        float y = kColumnTop + kSquare * (float)(i - 1);
         bb_zump_Alpha(bb_zump_ZUMP_DrawStyle[STYLE_ALPHA]);
         bb_zump_SetCol(255, 255, 255);
-        bb_zump_Rect(w - 34, y, 32, 32);
+        bb_zump_Rect(w - kColumnRight, y, kSquare, kSquare);
         if (i < hole)
             bb_zump_SetCol(0, 0, 128);
         else if (i == hole)

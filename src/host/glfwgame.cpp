@@ -279,9 +279,15 @@ int BBTarvikGame::Main(int argc, const char** argv, void (*stdMain)(int argc, co
     glfwSetErrorCallback(OnGlfwError);
     if (!glfwInit()) {
         bbPrint(u"glfwInit failed");
+        // GLFW fails to start above all when there is no display to talk to.
+        bbPrintError(u"bramblewick-run: no display to open the game's window on");
         std::exit(-1);
     }
     BBTarvikGame* game = new BBTarvikGame();
+    glfwSetJoystickCallback(OnJoystick);
+    // Pads GLFW's own database does not know can be mapped in the folder the
+    // game keeps the player's profile in, the one it starts in.
+    game->LoadGamepadMappings("gamecontrollerdb.txt");
     try {
         stdMain(argc, argv);
         if (game->Delegate()) game->Run();

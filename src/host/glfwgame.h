@@ -2,7 +2,10 @@
 // display modes, file paths, image and sound file loading.
 #pragma once
 
+#include <string>
+
 #include "host/bbgame.h"
+#include "host/gamepad.h"
 
 struct GLFWwindow;
 
@@ -60,6 +63,13 @@ public:
     static void OnWindowFocus(GLFWwindow* window, int focused);
     // Prints GLFW's errors; they never stop the program by themselves.
     static void OnGlfwError(int error, const char* description);
+    // Pads plugged in or out: the joystick list is read again.
+    static void OnJoystick(int jid, int event);
+
+    // Adds the pad mappings of a gamecontrollerdb.txt file to GLFW's own; a
+    // missing file is no error. False, after one line on standard error, when
+    // the file is there but could not be read or GLFW did not take it.
+    bool LoadGamepadMappings(const std::string& path);
 
 protected:
     // The window-system steps of the frame loop, apart so that a test host can
@@ -68,6 +78,14 @@ protected:
     virtual void PumpEvents(bool wait);
     virtual bool WindowFocused();
     virtual void CursorPos(double* x, double* y);
+    // GLFW's joysticks, apart for the same reason: whether one is there, its
+    // state through the gamepad layer (false when GLFW has no mapping for
+    // it), its raw axes and buttons, and new mappings.
+    virtual bool JoystickPresent(int jid);
+    virtual bool ReadGamepad(int jid, HostGamepad* pad);
+    virtual bool ReadJoystick(int jid, const float** axes, int* axisCount, const unsigned char** buttons,
+                              int* buttonCount);
+    virtual bool UpdateGamepadMappings(const char* text);
 
     // Runs a callback body. GLFW is C code that exceptions must not cross, so a
     // runtime error (the quit included) is kept until the event pump returns;

@@ -4,7 +4,10 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
+
 #include "host/host_codes.h"
+#include "platform/platform.h"
 
 // GLFW key -> host key for everything but digits and letters; 0 is no key.
 struct KeyTable {
@@ -126,24 +129,84 @@ void BBGlfwGame::OnCursorPos(GLFWwindow*, double x, double y) {
 
 // ---- Joysticks ----
 
+// Pads are followed as they are plugged in and out, not counted once at the
+// first poll, so a pad plugged in later is seen.
 int BBGlfwGame::CountJoysticks(bool update) {
     if (!update && _joysProbed) return _joyCount;
     _joysProbed = true;
     _joyCount = 0;
     for (int jid = GLFW_JOYSTICK_1; jid <= GLFW_JOYSTICK_LAST && _joyCount < 4; ++jid) {
-        if (glfwJoystickPresent(jid)) _joysticks[_joyCount++] = jid;
+        if (JoystickPresent(jid)) _joysticks[_joyCount++] = jid;
     }
     return _joyCount;
 }
 
+void BBGlfwGame::OnJoystick(int, int) {
+    Callback([](BBGlfwGame* game) { game->CountJoysticks(true); });
+}
+
+// A pad GLFW has a mapping for gives its buttons and sticks in the one
+// gamepad layout, whatever their raw order; any other device is read raw
+// through the pad and generic tables.
 bool BBGlfwGame::PollJoystick(int port, float joyx[2], float joyy[2], float joyz[2], bool buttons[32]) {
     CountJoysticks(false);
     if (port < 0 || port >= _joyCount) return false;
+    HostGamepad pad;
+    if (ReadGamepad(_joysticks[port], &pad)) {
+        bb_host_MapGamepad(pad, joyx, joyy, joyz, buttons);
+        return true;
+    }
     int axisCount = 0, buttonCount = 0;
-    const float* axes = glfwGetJoystickAxes(_joysticks[port], &axisCount);
-    const unsigned char* pressed = glfwGetJoystickButtons(_joysticks[port], &buttonCount);
-    if (!axes || !pressed) return false;
+    const float* axes = nullptr;
+    const unsigned char* pressed = nullptr;
+    if (!ReadJoystick(_joysticks[port], &axes, &axisCount, &pressed, &buttonCount) || !axes || !pressed) return false;
     MapJoystick(axes, axisCount, pressed, buttonCount, joyx, joyy, joyz, buttons);
+    return true;
+}
+
+bool BBGlfwGame::JoystickPresent(int jid) { return glfwJoystickPresent(jid) == GLFW_TRUE; }
+
+bool BBGlfwGame::ReadGamepad(int jid, HostGamepad* pad) {
+    GLFWgamepadstate state;
+    if (!glfwJoystickIsGamepad(jid) || !glfwGetGamepadState(jid, &state)) return false;
+    for (int b = 0; b < PAD_BUTTONS; ++b) pad->buttons[b] = state.buttons[b] == GLFW_PRESS ? 1 : 0;
+    for (int a = 0; a < PAD_AXES; ++a) pad->axes[a] = state.axes[a];
+    return true;
+}
+
+bool BBGlfwGame::ReadJoystick(int jid, const float** axes, int* axisCount, const unsigned char** buttons,
+                              int* buttonCount) {
+    *axes = glfwGetJoystickAxes(jid, axisCount);
+    *buttons = glfwGetJoystickButtons(jid, buttonCount);
+    return *axes && *buttons;
+}
+
+bool BBGlfwGame::UpdateGamepadMappings(const char* text) { return glfwUpdateGamepadMappings(text) == GLFW_TRUE; }
+
+bool BBGlfwGame::LoadGamepadMappings(const std::string& path) {
+    FILE* file = plat_OpenFile(path, "rb");
+    if (!file) {
+        if (plat_FileErrorIsMissing()) return true;
+        bbPrintError(
+            bbStringFromUtf8("bramblewick-run: cannot read pad mappings " + path + ": " + plat_FileErrorText()));
+        return false;
+    }
+    // The community's whole database is well under a megabyte.
+    const long kMostBytes = 8L << 20;
+    std::string text;
+    bool read = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) <= kMostBytes &&
+                std::fseek(file, 0, SEEK_SET) == 0 && plat_ReadAll(file, text);
+    std::fclose(file);
+    if (!read) {
+        bbPrintError(
+            bbStringFromUtf8("bramblewick-run: cannot read pad mappings " + path + " (not a file of at most 8 MiB)"));
+        return false;
+    }
+    // GLFW skips a line it cannot read, saying so on its error line.
+    if (!UpdateGamepadMappings(text.c_str())) {
+        bbPrintError(bbStringFromUtf8("bramblewick-run: the pad mappings of " + path + " were not taken"));
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "scores/admin.h"
 #include "scores/options.h"
 #include "scores/server.h"
 #include "scores/store.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     Options options;
     Parsed parsed = ParseOptions(argc, argv, options);
     if (parsed != Parsed::Run) return parsed == Parsed::Exit ? 0 : 2;
+    if (!options.command.empty()) return RunCommand(options);
     setvbuf(stdout, nullptr, _IOLBF, 0);
 
     // Every connection is a descriptor: take all the system allows.

@@ -1,8 +1,8 @@
 #include "scores/server.h"
 
-#include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netdb.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,8 +10,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <thread>
+
+#include "scores/log.h"
+
+// What a request's log line says about it.
+struct RequestNote {
+    double start;
+    std::string uri;  // the path as sent, cut short
+    std::string line;
+    bool started = false;  // the head is whole and the handler has seen it
+    bool tooManyParameters = false;
+};
 
 namespace {
 
@@ -29,55 +39,48 @@ double Seconds() { return std::chrono::duration<double>(std::chrono::steady_cloc
 // so the message is read from exactly the units the game wrote.
 size_t KeepEscapes(void*, MHD_Connection*, char* text) { return std::strlen(text); }
 
-// The client's address as text and as the bytes the rate limit keys on.
-std::string ClientAddress(MHD_Connection* connection, unsigned char* key, size_t* keyLength) {
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    char text[INET6_ADDRSTRLEN] = "?";
-    *keyLength = 0;
-    if (!info || !info->client_addr) return text;
-    const sockaddr* address = info->client_addr;
-    if (address->sa_family == AF_INET) {
-        const in_addr& v4 = ((const sockaddr_in*)address)->sin_addr;
-        inet_ntop(AF_INET, &v4, text, sizeof text);
-        std::memcpy(key, &v4, 4);
-        *keyLength = 4;
-    } else if (address->sa_family == AF_INET6) {
-        const in6_addr& v6 = ((const sockaddr_in6*)address)->sin6_addr;
-        inet_ntop(AF_INET6, &v6, text, sizeof text);
-        // One client usually holds a whole /64.
-        std::memcpy(key, &v6, 8);
-        *keyLength = 8;
-    }
-    return text;
-}
+// Most query parameters a request may carry: the exchange takes two, the
+// page one.
+const int kMaxParameters = 16;
 
-// What a request's log line says about it.
-struct RequestNote {
-    double start;
-    std::string line;
-};
+const char kHealthPath[] = "/health";
+
+bool Is(const char* method, const char* name) { return std::strcmp(method, name) == 0; }
+
+void* OnRequestLine(void* self, const char* uri, MHD_Connection*) { return ((ScoreServer*)self)->NoteRequest(uri); }
 
 MHD_Result OnRequest(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
                      const char*, size_t* uploadSize, void** state) {
-    // A body is never wanted; answering at once makes the library drop it.
-    *uploadSize = 0;
-    return (MHD_Result)((ScoreServer*)self)->HandleRequest(connection, url, method, state);
+    return (MHD_Result)((ScoreServer*)self)->HandleRequest(connection, url, method, uploadSize, state);
 }
 
-void OnCompleted(void* self, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
-    ((ScoreServer*)self)->FinishRequest(state);
+void OnCompleted(void* self, MHD_Connection* connection, void** state, MHD_RequestTerminationCode code) {
+    ((ScoreServer*)self)->FinishRequest(connection, state, code == MHD_REQUEST_TERMINATED_COMPLETED_OK);
 }
 
-void OnConnection(void* self, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
-    ((ScoreServer*)self)->CountConnection(code == MHD_CONNECTION_NOTIFY_STARTED ? 1 : -1);
+void OnConnection(void* self, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
+    ((ScoreServer*)self)->Connection(connection, context, code == MHD_CONNECTION_NOTIFY_STARTED);
+}
+
+MHD_Result OnAccept(void* self, const sockaddr* address, socklen_t) {
+    return ((ScoreServer*)self)->Admit(address) ? MHD_YES : MHD_NO;
+}
+
+// Collects every X-Forwarded-For line, in order, as one list.
+MHD_Result CollectForwarded(void* list, MHD_ValueKind, const char* key, const char* value) {
+    if (key && value && strcasecmp(key, "X-Forwarded-For") == 0) {
+        std::string& text = *(std::string*)list;
+        if (!text.empty()) text += ",";
+        text += value;
+    }
+    return MHD_YES;
 }
 
 }  // namespace
 
 bool RateLimiter::Allow(const unsigned char* address, size_t length, double now) {
     if (m_perMinute <= 0) return true;
-    size_t hash = 2166136261u;
-    for (size_t i = 0; i < length; ++i) hash = (hash ^ address[i]) * 16777619u;
+    size_t hash = HashBytes(address, length);
     std::lock_guard<std::mutex> hold(m_lock);
     Bucket& b = m_buckets[hash % kSlots];
     double rate = m_perMinute / 60.0;
@@ -97,7 +100,10 @@ bool RateLimiter::Allow(const unsigned char* address, size_t length, double now)
 }
 
 ScoreServer::ScoreServer(const Options& options, ScoreStore& store)
-    : m_options(options), m_store(store), m_limiter(options.rateLimit, options.rateBurst) {
+    : m_options(options),
+      m_store(store),
+      m_limiter(options.rateLimit, options.rateBurst),
+      m_guard({options.maxConnections, options.maxPerAddress, options.headTimeout, &m_proxies}) {
     scoremsg::BuildScrambleTable(scoremsg::kGolfKeyword, scoremsg::kGolfGameNumber, m_table);
 }
 
@@ -107,6 +113,8 @@ ScoreServer::~ScoreServer() {
 
 bool ScoreServer::Start(std::string& error) {
     if (!m_options.web.empty() && !m_site.Open(m_options.web, error)) return false;
+    for (const std::string& proxy : m_options.trustedProxies)
+        if (!m_proxies.Add(proxy, error)) return false;
     size_t colon = m_options.listen.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == m_options.listen.size()) {
         error = "--listen wants HOST:PORT, not \"" + m_options.listen + "\"";
@@ -131,22 +139,27 @@ bool ScoreServer::Start(std::string& error) {
     std::memcpy(&address, found->ai_addr, found->ai_addrlen);
     freeaddrinfo(found);
 
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC;
+    // Turbo also leaves a closing socket open for writing until it is closed,
+    // which lets the guard answer a request the library gave up on.
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO;
     if (address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
+    // The guard admits connections and keeps the caps (per address by /64,
+    // which the library cannot count by); the library's own limit is only
+    // its backstop.
     m_daemon = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &OnRequest, this, MHD_OPTION_SOCK_ADDR, (const sockaddr*)&address,
-        MHD_OPTION_THREAD_POOL_SIZE, (unsigned)m_options.threads, MHD_OPTION_CONNECTION_LIMIT,
-        (unsigned)m_options.maxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, (unsigned)m_options.maxPerAddress,
-        MHD_OPTION_CONNECTION_TIMEOUT, (unsigned)m_options.timeout, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        (size_t)m_options.maxRequestBytes + 4096, MHD_OPTION_UNESCAPE_CALLBACK, &KeepEscapes, nullptr,
-        MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, this, MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, this,
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_END);
+        flags, 0, &OnAccept, this, &OnRequest, this, MHD_OPTION_SOCK_ADDR, (const sockaddr*)&address,
+        MHD_OPTION_THREAD_POOL_SIZE, (unsigned)m_options.threads, MHD_OPTION_CONNECTION_LIMIT, m_guard.LibraryLimit(),
+        MHD_OPTION_URI_LOG_CALLBACK, &OnRequestLine, this, MHD_OPTION_CONNECTION_TIMEOUT, (unsigned)m_options.timeout,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, (size_t)m_options.maxRequestBytes + 4096, MHD_OPTION_UNESCAPE_CALLBACK,
+        &KeepEscapes, nullptr, MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
+        &OnConnection, this, MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u, MHD_OPTION_END);
     if (!m_daemon) {
         error = "cannot listen at " + m_options.listen + " (address in use, or not this machine's?)";
         return false;
     }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
     m_port = info ? info->port : 0;
+    m_guard.Start();
     return true;
 }
 
@@ -158,35 +171,89 @@ void ScoreServer::Stop() {
     int listener = MHD_quiesce_daemon(m_daemon);
     if (listener >= 0) close(listener);
     // A connection still open may be a request still arriving: it gets the
-    // grace period to finish, as an idle one gets its time-out.
+    // grace period to finish. Kept connections waiting for a next request
+    // are closed as they come to it.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(m_options.grace);
-    while (m_connections.load() > 0 && std::chrono::steady_clock::now() < until)
+    while (m_connections.load() > 0 && std::chrono::steady_clock::now() < until) {
+        m_guard.CloseIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
 }
 
-int ScoreServer::HandleRequest(MHD_Connection* connection, const char* url, const char* method, void** state) {
-    RequestNote* note = (RequestNote*)*state;
-    if (!note) {
-        note = new RequestNote{Seconds(), std::string()};
-        *state = note;
+void* ScoreServer::NoteRequest(const char* uri) {
+    RequestNote* note = new RequestNote();
+    note->start = Seconds();
+    // The path alone, cut short, as every log line has it.
+    note->uri = std::string(uri, std::strcspn(uri, "?")).substr(0, 64);
+    // The library parses every query parameter into the connection's small
+    // memory pool before the handler runs, and when they do not fit it drops
+    // the connection without a word. So a query with more parameters than
+    // any page here takes is cut off now, while the library has only read
+    // the request line, and the handler refuses the request.
+    char* query = (char*)std::strchr(uri, '?');
+    if (query) {
+        int parameters = 1;
+        for (const char* p = query; *p; ++p) parameters += *p == '&';
+        if (parameters > kMaxParameters) {
+            query[1] = '\0';
+            note->tooManyParameters = true;
+        }
     }
-    return Serve(connection, url, method, note->line);
+    return note;
 }
 
-void ScoreServer::FinishRequest(void** state) {
+int ScoreServer::HandleRequest(MHD_Connection* connection, const char* url, const char* method, size_t* uploadSize,
+                               void** state) {
+    RequestNote* note = (RequestNote*)*state;
+    if (!note) *state = note = (RequestNote*)NoteRequest(url);
+    if (!note->started) {
+        note->started = true;
+        m_guard.RequestStarted(connection);
+        // A GET or HEAD is answered once the whole request is in, so that
+        // the library keeps the connection for the next one; any other
+        // method is refused at once, the connection closed behind it.
+        if (Is(method, MHD_HTTP_METHOD_GET) || Is(method, MHD_HTTP_METHOD_HEAD)) return MHD_YES;
+    }
+    // A body is never wanted.
+    if (*uploadSize) {
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    return Serve(connection, url, method, *note);
+}
+
+void ScoreServer::FinishRequest(MHD_Connection* connection, void** state, bool completed) {
+    m_guard.RequestDone(connection, completed);
     RequestNote* note = (RequestNote*)*state;
     if (!note) return;
     *state = nullptr;
     // One line per request once its answer has gone (or the client has).
-    std::time_t now = std::time(nullptr);
-    std::tm utc;
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    std::printf("%s %s %.1fms\n", stamp, note->line.c_str(), (Seconds() - note->start) * 1000.0);
+    // The library answers a head it cannot take (too long, malformed) itself.
+    if (note->line.empty()) note->line = Escaped(Client(connection).text) + " - " + Escaped(note->uri) + " not read";
+    char took[32];
+    std::snprintf(took, sizeof took, " %.1fms", (Seconds() - note->start) * 1000.0);
+    LogLine(note->line + took);
     delete note;
+}
+
+void ScoreServer::Connection(MHD_Connection* connection, void** context, bool opened) {
+    if (opened) {
+        m_guard.Opened(connection, context);
+        ++m_connections;
+    } else {
+        m_guard.Closed(context);
+        --m_connections;
+    }
+}
+
+ClientAddress ScoreServer::Client(MHD_Connection* connection) const {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    const sockaddr* peer = info ? info->client_addr : nullptr;
+    std::string forwarded;
+    if (!m_proxies.Empty()) MHD_get_connection_values(connection, MHD_HEADER_KIND, &CollectForwarded, &forwarded);
+    return m_proxies.Client(peer, forwarded);
 }
 
 int ScoreServer::Answer(MHD_Connection* connection, int status, const std::string& body, const char* allow) {
@@ -199,19 +266,16 @@ int ScoreServer::Answer(MHD_Connection* connection, int status, const std::strin
     if (status == MHD_HTTP_TOO_MANY_REQUESTS) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, "60");
     int queued = MHD_queue_response(connection, (unsigned)status, response);
     MHD_destroy_response(response);
+    if (queued == MHD_YES) m_guard.Answering(connection);
     return queued;
 }
 
-int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* method, std::string& note) {
-    unsigned char key[16];
-    size_t keyLength;
-    std::string client = ClientAddress(connection, key, &keyLength);
-    // Only the path goes to the log, cut short and printable: the query is
-    // long and says nothing to a reader.
-    std::string path = std::string(url).substr(0, 64);
-    for (char& c : path)
-        if (c <= ' ' || c > '~') c = '?';
-    note = client + " " + method + " " + path;
+int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* method, RequestNote& request) {
+    std::string& note = request.line;
+    ClientAddress client = Client(connection);
+    // Only the path goes to the log, cut short: the query is long and says
+    // nothing to a reader. Every field is escaped, since a client chose it.
+    note = Escaped(client.text) + " " + Escaped(method) + " " + Escaped(std::string(url).substr(0, 64));
     auto refuse = [&](int status, const char* why, const char* allow = "GET") {
         note += " " + std::to_string(status) + " " + why;
         return Answer(connection, status, std::string(why) + "\n", allow);
@@ -219,14 +283,17 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
 
     if (MHD_get_connection_values(connection, MHD_HEADER_KIND, nullptr, nullptr) > m_options.maxHeaders)
         return refuse(MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "too many header lines");
+    if (request.tooManyParameters) return refuse(MHD_HTTP_BAD_REQUEST, "too many query parameters");
+    if (std::strcmp(url, kHealthPath) == 0) return ServeHealth(connection, method, note);
     bool exchange = std::strcmp(url, kPath) == 0 || std::strcmp(url, kGamePath) == 0;
     if (!exchange && m_site.Enabled()) return ServeSite(connection, url, method, note);
     // A GET stores scores, so no other method may stand in for it.
-    if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0) return refuse(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET is served");
+    if (!Is(method, MHD_HTTP_METHOD_GET)) return refuse(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET is served");
     if (!exchange) return refuse(MHD_HTTP_NOT_FOUND, "no such page");
     // Only the exchange counts against an address's rate: the site's files are
     // many per page load, and cost no write.
-    if (!m_limiter.Allow(key, keyLength, Seconds())) return refuse(MHD_HTTP_TOO_MANY_REQUESTS, "too many requests");
+    if (!m_limiter.Allow(client.key.bytes, client.key.length, Seconds()))
+        return refuse(MHD_HTTP_TOO_MANY_REQUESTS, "too many requests");
 
     const char* game = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "Game");
     const char* score = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "Score");
@@ -244,7 +311,7 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
     std::string error;
     Board board;
     if (!m_store.Record(submission, error) || !m_store.ReadBoard(board, error)) {
-        std::fprintf(stderr, "bramblewick-scores: %s\n", error.c_str());
+        std::fprintf(stderr, "bramblewick-scores: %s\n", Escaped(error).c_str());
         return refuse(MHD_HTTP_SERVICE_UNAVAILABLE, "the scores cannot be stored now");
     }
     std::string answer = std::string(scoremsg::kAnswerTag) + (char)scoremsg::kSeparator;
@@ -255,7 +322,7 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
 }
 
 int ScoreServer::ServeSite(MHD_Connection* connection, const char* url, const char* method, std::string& note) {
-    if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0) {
+    if (!Is(method, MHD_HTTP_METHOD_GET) && !Is(method, MHD_HTTP_METHOD_HEAD)) {
         note += " 405";
         return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served\n", "GET, HEAD");
     }
@@ -267,6 +334,22 @@ int ScoreServer::ServeSite(MHD_Connection* connection, const char* url, const ch
     }
     int status = 0;
     int queued = Site::Answer(connection, file, status);
+    if (queued == MHD_YES) m_guard.Answering(connection);
     note += " " + std::to_string(status) + (file.gzip ? " gzip" : "");
     return queued;
+}
+
+int ScoreServer::ServeHealth(MHD_Connection* connection, const char* method, std::string& note) {
+    if (!Is(method, MHD_HTTP_METHOD_GET) && !Is(method, MHD_HTTP_METHOD_HEAD)) {
+        note += " 405";
+        return Answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "only GET and HEAD are served\n", "GET, HEAD");
+    }
+    std::string error;
+    if (!m_store.Ping(error)) {
+        std::fprintf(stderr, "bramblewick-scores: health: %s\n", Escaped(error).c_str());
+        note += " 503";
+        return Answer(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "the store does not answer\n");
+    }
+    note += " 200";
+    return Answer(connection, MHD_HTTP_OK, "ok\n");
 }

@@ -22,6 +22,11 @@ public:
     // Returns once the change is committed to disk, or false with error set.
     virtual bool Record(const scoremsg::Submission& submission, std::string& error) = 0;
     virtual bool ReadBoard(Board& board, std::string& error) = 0;
+    // True while the store answers, for health checks: a read of the board.
+    bool Ping(std::string& error) {
+        Board board;
+        return ReadBoard(board, error);
+    }
 };
 
 // The tables both stores start from, in SQL both understand. Each store adds

@@ -45,6 +45,14 @@ const KeyRow kKeyboard[] = {
     {CTL_BACK, {KEY_ESCAPE, KEY_TILDE, KEY_DELETE, KEY_BACKSPACE}},
 };
 
+// On the name screen the keys that type a character type it and nothing
+// else, and Backspace and Delete edit the name: none of them is a control
+// there.
+bool NameScreenKey(int key) {
+    return (key >= KEY_A && key <= KEY_Z) || (key >= KEY_NUM0 && key <= KEY_NUM9) || key == KEY_SPACE ||
+           key == KEY_TILDE || key == KEY_BACKSPACE || key == KEY_DELETE;
+}
+
 // Offsets rebuilt from scratch every update; the eased axes are not among them.
 const int kCleared[] = {CTL_UP,      CTL_LEFT,    CTL_RIGHT,   CTL_DOWN, CTL_BUTTON0,  CTL_BUTTON1, CTL_BUTTON2,
                         CTL_BUTTON3, CTL_BUTTON4, CTL_BUTTON5, CTL_BACK, CTL_STICK2_X, CTL_STICK2_Y};
@@ -207,9 +215,10 @@ void bb_zump_DoControls() {
         for (int offset : kCleared) bb_zump_ZUMP_Control[CTL_BLOCK_SIZE * b + offset] = 0;
 
     float* keyboard = bb_zump_ZUMP_Control + CTL_KEYBOARD_BLOCK;
+    const bool naming = bb_zump_ZUMP_OptCred == OVERLAY_NAME;
     for (const KeyRow& row : kKeyboard)
         for (int key : row.keys)
-            if (key && bb_input_KeyDown(key)) keyboard[row.offset] = 1;
+            if (key && bb_input_KeyDown(key) && !(naming && NameScreenKey(key))) keyboard[row.offset] = 1;
     BuildBlock(keyboard, 0, 0);
 
     for (int j = 0; j < 4; ++j) BuildJoystick(j);

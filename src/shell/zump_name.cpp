@@ -1,5 +1,7 @@
 #include "shell/zump_name.h"
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "app/input_device.h"
 #include "host/host_codes.h"
@@ -28,6 +30,11 @@ int Normal(int code) { return code >= 0 && code <= TILDE ? code : SPACE; }
 // screen sharing the slot starts again at the first box.
 int& Box(int cursor) { return bb_zump_ZUMP_Username[cursor >= 0 && cursor < BOXES ? cursor : 0]; }
 
+// The name shown when the screen opens stands as if selected in a text
+// field: the first character typed replaces all of it. Any other edit or
+// move of the cursor first makes typing edit it in place.
+bool g_replaceName;
+
 // Moves the countdown and interval on after a repeat step: at once, after
 // 30 updates, after 15, then every 2.
 void Repeat() {
@@ -55,6 +62,14 @@ int bb_zump_NameCodeDown(int code) {
 }
 
 void bb_zump_AllowName(int allow) { bb_zump_ZUMP_AllowName = allow; }
+
+void bb_zump_name_Init() { g_replaceName = false; }
+
+void bb_zump_OpenNameEntry() {
+    bb_zump_ZUMP_OptCred = OVERLAY_NAME;
+    bb_zump_ZUMP_MenuPos[NAME_CURSOR] = 0;
+    g_replaceName = true;
+}
 
 namespace {
 
@@ -114,6 +129,47 @@ void StepLetter(int cursor, const Arrows& arrows) {
     }
 }
 
+// The design's delete: the box under the cursor becomes a space and the
+// cursor moves one left, stopping at the first box.
+void ClearBox(int& cursor) {
+    Box(cursor) = SPACE;
+    if (cursor > 0) cursor -= 1;
+    bb_zump_PlaySFX(SFX_MOVE);
+}
+
+// Characters typed on the keyboard (their keys are no controls here). One
+// of the name's alphabet, space included, fills the box under the cursor and
+// moves on without the advance's copy of the letter before. Backspace clears
+// the box before a blank cursor box, else the cursor's own; Delete deletes
+// as button 1 does.
+void TypeCharacters(int& cursor) {
+    enum { CHAR_BACKSPACE = 8, CHAR_DELETE = 127 };
+    for (int c = bb_input_GetChar(); c != 0; c = bb_input_GetChar()) {
+        const bool edits = (c >= ' ' && c <= ' ' + TILDE) || c == CHAR_BACKSPACE || c == CHAR_DELETE;
+        if (edits && g_replaceName) {
+            g_replaceName = false;
+            for (int i = 0; i < BOXES; ++i) Box(i) = SPACE;
+            cursor = 0;
+            // Backspace or Delete on the whole name leaves it empty.
+            if (c == CHAR_BACKSPACE || c == CHAR_DELETE) {
+                bb_zump_PlaySFX(SFX_MOVE);
+                continue;
+            }
+        }
+        if (c >= ' ' && c <= ' ' + TILDE) {
+            Box(cursor) = c - ' ';
+            if (cursor < BOXES - 1) cursor += 1;
+            bb_zump_PlaySFX(SFX_MOVE);
+        } else if (c == CHAR_BACKSPACE) {
+            if (cursor > 0 && Normal(Box(cursor)) == SPACE) cursor -= 1;
+            Box(cursor) = SPACE;
+            bb_zump_PlaySFX(SFX_MOVE);
+        } else if (c == CHAR_DELETE) {
+            ClearBox(cursor);
+        }
+    }
+}
+
 // Left and right move the cursor, button 1 deletes backwards and button 0
 // advances; the cursor wraps round the row.
 void MoveCursor(int& cursor) {
@@ -130,9 +186,7 @@ void MoveCursor(int& cursor) {
     }
 
     if (!left && !right && Held(CTL_BUTTON1) && kdis[KDIS_MENU] == 0) {
-        Box(cursor) = 0;
-        if (cursor > 0) cursor -= 1;
-        bb_zump_PlaySFX(SFX_MOVE);
+        ClearBox(cursor);
         kdis[KDIS_MENU] = 1;
     }
 
@@ -174,6 +228,7 @@ void Finish(bool onFinish) {
         (onFinish && bb_zump_mdis[MDIS_POINTER] == 0)) {
         bb_zump_ZUMP_ForceSend = 1;
         bb_zump_ZUMP_OptCred = OVERLAY_NONE;
+        g_replaceName = false;
         bb_zump_PlaySFX(SFX_CONFIRM);
         bb_zump_LockKeys();
         bb_zump_Save();
@@ -196,10 +251,17 @@ void bb_zump_EnterName() {
 
     bb_zump_SetSize(1.25f);
     bb_zump_Text((float)cx, (float)(cy - 128), u"Enter Your Name", 1, 1);
+    bb_zump_SetSize(0.5f);
+    bb_zump_Text((float)cx, (float)(cy + 110), u"Type it, or use the arrows", 1, 1);
     bb_zump_ResetDraw();
 
+    TypeCharacters(cursor);
+    const int typedCursor = cursor;
+    int typed[BOXES];
+    for (int i = 0; i < BOXES; ++i) typed[i] = Box(i);
     DrawBoxes(cursor, cx, cy);
     StepLetter(cursor, DrawArrows(cursor, cx, cy));
     MoveCursor(cursor);
+    if (cursor != typedCursor || !std::equal(typed, typed + BOXES, bb_zump_ZUMP_Username)) g_replaceName = false;
     Finish(DrawFinishButton(t));
 }

@@ -1,10 +1,16 @@
 // Name entry for the scoreboard, run by the flow while open: thirteen letter
 // boxes cycled with up and down (with auto-repeat), a cursor moved with left
-// and right, arrows and a finish button for the pointer. The cursor is menu
+// and right, arrows and a finish button for the pointer, and typing on the
+// keyboard, whose typing keys are no controls while it is open. The cursor is menu
 // slot 47; lock flag 0 guards single steps, 1 is the repeat countdown and 2
 // the repeat interval.
 #pragma once
 
+void bb_zump_name_Init();
+
+// Opens the screen on the first box, the name shown standing to be replaced
+// by the first character typed.
+void bb_zump_OpenNameEntry();
 // One update of the screen.
 void bb_zump_EnterName();
 // Whether the game offers name entry.

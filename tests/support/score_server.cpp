@@ -162,8 +162,17 @@ void PostgresScratch::Stop() {
     m_running = false;
 }
 
-HttpConnection::HttpConnection(int port) {
+HttpConnection::HttpConnection(int port, const char* from) {
     m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (from && m_fd >= 0) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &source.sin_addr);
+        if (bind(m_fd, (sockaddr*)&source, sizeof source) != 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons((uint16_t)port);
@@ -182,19 +191,47 @@ void HttpConnection::Send(const std::string& bytes) {
     if (m_fd >= 0) send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
 }
 
-std::string HttpConnection::ReadAll(int timeoutMs) {
-    std::string answer;
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+bool HttpConnection::ReadMore(std::chrono::steady_clock::time_point until) {
+    if (m_fd < 0) return false;
+    int left =
+        (int)std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    pollfd p = {m_fd, POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, left) <= 0) return false;
     char buffer[16384];
-    while (m_fd >= 0) {
-        int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
-                       .count();
-        pollfd p = {m_fd, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, left) <= 0) break;
-        ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        answer.append(buffer, (size_t)n);
+    ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    m_pending.append(buffer, (size_t)n);
+    return true;
+}
+
+std::string HttpConnection::ReadAll(int timeoutMs) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (ReadMore(until)) {}
+    std::string answer;
+    answer.swap(m_pending);
+    return answer;
+}
+
+std::string HttpConnection::ReadAnswer(int timeoutMs) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        size_t end = m_pending.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            size_t length = 0;
+            size_t field = m_pending.find("\r\nContent-Length:");
+            if (field != std::string::npos && field < end)
+                length = std::strtoul(m_pending.c_str() + field + 17, nullptr, 10);
+            size_t whole = end + 4 + length;
+            if (m_pending.size() >= whole) {
+                std::string answer = m_pending.substr(0, whole);
+                m_pending.erase(0, whole);
+                return answer;
+            }
+        }
+        if (!ReadMore(until)) break;
     }
+    std::string answer;
+    answer.swap(m_pending);
     return answer;
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,11 @@ private:
     std::string Run(const std::string& command, std::string& error);
 };
 
-// One connection to 127.0.0.1:port, for requests sent in pieces.
+// One connection to 127.0.0.1:port, for requests sent in pieces; from
+// another loopback address (127.x.y.z) when one is given.
 class HttpConnection {
 public:
-    explicit HttpConnection(int port);
+    explicit HttpConnection(int port, const char* from = nullptr);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
@@ -72,9 +74,17 @@ public:
     void Send(const std::string& bytes);
     // Everything until the server closes, or until the time is up.
     std::string ReadAll(int timeoutMs = 10000);
+    // One whole answer (head and the body its Content-Length gives), with
+    // the connection left open; what came so far when the time is up or the
+    // server closes.
+    std::string ReadAnswer(int timeoutMs = 10000);
+    int Fd() const { return m_fd; }
 
 private:
     int m_fd = -1;
+    std::string m_pending;  // read past the last answer
+    // Reads more into m_pending; false once the server has closed or the time is up.
+    bool ReadMore(std::chrono::steady_clock::time_point until);
 };
 
 // Sends the bytes to 127.0.0.1:port and reads until the server closes; empty

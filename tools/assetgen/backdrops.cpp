@@ -212,6 +212,14 @@ void MakeTitle(const Out& o) {
     SaveSheet(o, "525/logo.png", cv, 1024, 512, 1);
 }
 
+// The loading screen draws the shell's logo at half scale with nearest
+// filtering, which keeps one pixel of every two each way: a gradient there
+// shows as painted only when it is even over each 2 x 2 block, starting on
+// even rows and columns (no step is then dropped or doubled), and when its
+// 8-bit steps are spread evenly (a straight ramp rather than an eased one).
+// A dither would alias under that sampling, so there is none.
+float BlockCentre(float v) { return std::floor(v / 2) * 2 + 1; }
+
 // The shell's logo: a round badge with a springing "Z" and a bouncing ball.
 void MakeShellLogo(const Out& o) {
     Canvas cv(B, B);
@@ -227,18 +235,19 @@ void MakeShellLogo(const Out& o) {
     Draw(cv, outer, ring);
     Shape inner = Circle(c, c, 400);
     Halo(cv, inner, kInk, 12);
+    // The sky: a straight ramp down the badge, lit by sixteen soft rays (a
+    // hard-edged ray stripes the sky at the sides).
     Style sky;
     sky.lw = 0;
-    sky.fillFn = [=](float, float y) { return Mix(Rgb(70, 170, 255), Rgb(40, 70, 200), Smooth(150, 900, y)); };
+    sky.fillFn = [=](float x, float y) {
+        x = BlockCentre(x), y = BlockCentre(y);
+        Col ramp = Mix(Rgb(70, 170, 255), Rgb(40, 70, 200), Clamp01((y - (c - 400)) / 800));
+        float degrees = std::atan2(x - c, c - y) / Rad(1);
+        // Gentle enough that neighbouring blocks differ by one level at most.
+        float ray = 0.5f + 0.5f * std::cos(Rad((degrees - 4.5f) * 16));
+        return Mix(ramp, Rgb(255, 255, 255), 0.09f * ray);
+    };
     Draw(cv, inner, sky);
-    // Rays.
-    for (int i = 0; i < 16; i++) {
-        float a0 = Rad(i * 22.5f), a1 = Rad(i * 22.5f + 9);
-        Shape ray = Intersect(Poly({c, c, c + std::sin(a0) * 500, c - std::cos(a0) * 500, c + std::sin(a1) * 500,
-                                    c - std::cos(a1) * 500}),
-                              Offset(inner, -4));
-        Draw(cv, ray, Fill(Rgb(255, 255, 255, 0.12f), 0));
-    }
     // A hill of grass at the bottom of the badge.
     Shape hill = Intersect(Circle(c, c + 820, 640), Offset(inner, -4));
     Draw(cv, hill, Fill(Rgb(90, 200, 70), 0, 30));
@@ -248,7 +257,9 @@ void MakeShellLogo(const Out& o) {
     Shape zr = Offset(z, 18);
     Halo(cv, zr, kInk, 16);
     Style zs = Fill(Rgb(255, 255, 255), 0, 40);
-    zs.fillFn = [](float, float y) { return Mix(Rgb(255, 250, 160), Rgb(255, 170, 40), Smooth(250, 720, y)); };
+    zs.fillFn = [](float, float y) {
+        return Mix(Rgb(255, 250, 160), Rgb(255, 170, 40), Clamp01((BlockCentre(y) - 250) / 470));
+    };
     Draw(cv, zr, zs);
     // A ball springing off the Z's top bar, with its arc.
     for (int i = 0; i < 7; i++) {
