@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # One entry point for players and CI:
 #   bash scripts/bramblewick.sh run    install what is missing, build the game (Release) and start it
-#   bash scripts/bramblewick.sh test   install what is missing, build everything, check that a Clang
-#                                      build computes the same courses, run every test (only those
-#                                      that open a window under Xvfb), then run them all again
-#                                      under ASan and UBSan
-# Both build out of tree in ./build (the test adds ./build-clang and ./build-asan, from the presets
-# in CMakePresets.json) and only rebuild what changed; `run` builds only the game and its data
-# folder, not the tests, benchmarks or tools.
+#   bash scripts/bramblewick.sh web    install what is missing, build the browser build into ./build-web
+#                                      and the score server that serves it, and say how to serve it
+#   bash scripts/bramblewick.sh test   install what is missing, build everything (the browser build
+#                                      too), check that a Clang build computes the same courses, run
+#                                      every test (only those that open a window under Xvfb), then
+#                                      run them all again under ASan and UBSan
+# All build out of tree in ./build (the test adds ./build-clang and ./build-asan, from the presets
+# in CMakePresets.json; `web` and the test add ./build-web, Emscripten's) and only rebuild what
+# changed; `run` builds only the game and its data folder, not the tests, benchmarks or tools.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,8 +17,8 @@ build="$here/build"
 what=${1:-}
 
 case "$what" in
-  run|test) ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  run|web|test) ;;
+  *) echo "usage: $0 run|web|test" >&2; exit 2 ;;
 esac
 
 say() { echo "bramblewick: $*"; }
@@ -43,8 +45,33 @@ if [ "$what" = run ]; then
   exec "$build/bramblewick-run"
 fi
 
+# The browser build: the same sources through Emscripten into build-web,
+# whose site folder holds the page, its script, the module and the packed data.
+build_web() {
+  local web="$here/build-web"
+  # Emscripten's optimiser runs on node and needs Debian's node modules.
+  export NODE_PATH=/usr/share/nodejs
+  if [ ! -f "$web/CMakeCache.txt" ]; then
+    say "configuring the browser build in $web"
+    emcmake cmake -S "$here/web" -B "$web" >/dev/null
+  fi
+  say "building the browser build"
+  cmake --build "$web" -j"$(nproc)"
+}
+
+if [ "$what" = web ]; then
+  build_web
+  say "building the score server"
+  cmake --build "$build" --target bramblewick-scores -j"$(nproc)"
+  say "the site is in $here/build-web/site; from $here, serve it and its board with:"
+  echo "build/bramblewick-scores --web build-web/site --listen 127.0.0.1:8525"
+  exit 0
+fi
+
 say "building the game, tests, benchmarks and tools"
 cmake --build "$build" -j"$(nproc)"
+# The web tests load the browser build's site.
+build_web
 
 # The courses and the ball's flight must come out of every compiler digit for
 # digit. A second, Clang build of the two tools that print them (all 81

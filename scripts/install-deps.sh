@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests, benchmarks, tools and its
+# Installs the Debian packages the game, its browser build (emscripten), its
+# tests (headless chromium for the page), benchmarks, tools and its
 # packaging (cpack, lintian, appstreamcli) need,
 # or only the packages named on the command line (the asset generator's).
 # Does nothing when everything is already there, so it is cheap to run every time.
@@ -8,9 +9,11 @@ set -euo pipefail
 packages=(
   appstream
   build-essential
+  chromium
   clang
   cmake
   dpkg-dev
+  emscripten
   fakeroot
   file
   googletest
@@ -30,6 +33,7 @@ packages=(
   lintian
   pkg-config
   postgresql
+  python3-websocket
   sqlite3
   xauth
   xdotool

@@ -32,10 +32,16 @@ const char kServerForm[] = "': write it as http://host or http://host:port";
 
 }  // namespace
 
-bool bb_startup_ValidServer(const std::string& address) {
-    const std::string scheme = "http://";
-    if (address.compare(0, scheme.size(), scheme) != 0) return false;
-    size_t i = scheme.size(), hostStart = i;
+bool bb_startup_ValidServer(const std::string& address, bool allowHttps) {
+    const std::string http = "http://", https = "https://";
+    size_t i = 0;
+    if (address.compare(0, http.size(), http) == 0)
+        i = http.size();
+    else if (allowHttps && address.compare(0, https.size(), https) == 0)
+        i = https.size();
+    else
+        return false;
+    size_t hostStart = i;
     while (i < address.size() && (std::isalnum((unsigned char)address[i]) || address[i] == '.' || address[i] == '-'))
         ++i;
     if (i == hostStart) return false;
@@ -46,6 +52,58 @@ bool bb_startup_ValidServer(const std::string& address) {
     while (i < address.size() && address[i] >= '0' && address[i] <= '9' && i - portStart < 6)
         port = port * 10 + (address[i++] - '0');
     return i == address.size() && i > portStart && port >= 1 && port <= 65535;
+}
+
+namespace {
+
+// The value of one name=value pair of a URL query ("a=1&b=2", with or
+// without its "?"), %XX and "+" decoded; false when the name is absent.
+bool QueryValue(const std::string& query, const std::string& name, std::string* value) {
+    size_t at = query.size() > 0 && query[0] == '?' ? 1 : 0;
+    while (at <= query.size()) {
+        size_t end = query.find('&', at);
+        if (end == std::string::npos) end = query.size();
+        std::string pair = query.substr(at, end - at);
+        if (pair.compare(0, name.size() + 1, name + "=") == 0) {
+            value->clear();
+            for (size_t i = name.size() + 1; i < pair.size(); ++i) {
+                char c = pair[i];
+                if (c == '+') {
+                    c = ' ';
+                } else if (c == '%' && i + 2 < pair.size() && std::isxdigit((unsigned char)pair[i + 1]) &&
+                           std::isxdigit((unsigned char)pair[i + 2])) {
+                    c = (char)std::stoi(pair.substr(i + 1, 2), nullptr, 16);
+                    i += 2;
+                }
+                value->push_back(c);
+            }
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string bb_startup_PageScoreServer(const std::string& origin, const std::string& query, std::string* error) {
+    error->clear();
+    std::string own = bb_startup_ValidServer(origin, true) ? origin : std::string();
+    std::string asked;
+    if (!QueryValue(query, "score-server", &asked)) return own;
+    // An address copied from the browser's bar ends in "/".
+    if (asked.size() > 1 && asked.back() == '/') asked.pop_back();
+    if (!bb_startup_ValidServer(asked, true)) {
+        *error = std::string(kProgram) + ": bad score server '" + asked +
+                 "': write it as http://host, https://host or either with :port";
+        return own;
+    }
+    if (origin.compare(0, 8, "https://") == 0 && asked.compare(0, 7, "http://") == 0) {
+        *error = std::string(kProgram) + ": refused the score server '" + asked +
+                 "': a page served over https cannot reach a plain http server";
+        return own;
+    }
+    return asked;
 }
 
 bb_startup_Options bb_startup_Parse(int argc, const char* const* argv, const char* envServer) {

@@ -3,6 +3,7 @@
 #include "app/input_device.h"
 #include "audio/audio.h"
 #include "game/flow_globals.h"
+#include "game/mygame.h"
 #include "game/world.h"
 #include "graphics/graphics.h"
 #include "host/bbgame.h"
@@ -45,4 +46,14 @@ void bbStartRuntime(int, const char**) {
     bbInstallSignalHandlers();
     plat_SetCharLocale();
     bbInit();
+}
+
+static std::string g_scoreServer;
+
+void bb_startup_ChooseScoreServer(const std::string& server) { g_scoreServer = server; }
+
+void bb_std_main(int argc, const char** argv) {
+    bbStartRuntime(argc, argv);
+    bb_startup_ApplyScoreServer(g_scoreServer);
+    (new c_MyGame())->m_new();
 }

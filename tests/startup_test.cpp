@@ -87,6 +87,45 @@ TEST(StartupParse, ServerAddressForm) {
         EXPECT_FALSE(bb_startup_ValidServer(bad)) << bad;
 }
 
+// A page's server: its own origin, or the one its query names, as long as
+// the browser could reach it from there.
+TEST(StartupParse, PageScoreServer) {
+    struct Case {
+        const char* origin;
+        const char* query;
+        const char* server;
+        const char* errorPart;  // null: no line
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8525", "", "http://127.0.0.1:8525", nullptr},
+        {"https://golf.example.org", "", "https://golf.example.org", nullptr},
+        {"https://golf.example.org", "?x=1", "https://golf.example.org", nullptr},
+        // A page opened from a file has no origin to send to.
+        {"null", "", "", nullptr},
+        {"file://", "?score-server=http://a:1", "http://a:1", nullptr},
+        {"http://a", "?score-server=https%3A%2F%2Fb.example.org%3A8443%2F", "https://b.example.org:8443", nullptr},
+        {"http://a", "?lang=en&score-server=http://b:9&x", "http://b:9", nullptr},
+        {"https://a", "?score-server=https://b", "https://b", nullptr},
+        // Browsers block plain http from an https page: refused, the origin stays.
+        {"https://a", "?score-server=http://b:9", "https://a", "a page served over https cannot reach"},
+        {"http://a", "?score-server=ftp://b", "http://a", "bad score server 'ftp://b'"},
+        {"http://a", "?score-server=", "http://a", "bad score server ''"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(bb_startup_PageScoreServer(c.origin, c.query, &error), c.server) << c.origin << c.query;
+        if (c.errorPart) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "") << c.origin << c.query;
+        }
+    }
+    // The desktop's own check still takes plain http only.
+    EXPECT_FALSE(bb_startup_ValidServer("https://a"));
+    EXPECT_TRUE(bb_startup_ValidServer("https://a:443", true));
+}
+
 TEST(StartupParse, ChosenServerOutlastsTheShellStartUpValues) {
     bbInit();
     String built = bb_zump_ZUMP_ScoreServer;

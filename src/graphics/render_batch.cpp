@@ -10,6 +10,18 @@
 #include "graphics/surface.h"
 #include "host/bbgame.h"
 
+// Pixels are read and the window copied blue first, as the window holds
+// them; WebGL knows only red first, so a page reads RGBA and swaps.
+#ifdef __EMSCRIPTEN__
+static const GLenum kReadLayout = GL_RGBA;
+static const GLenum kCopyLayout = GL_RGB;
+static inline int ReadPixel(int p) { return (p & (int)0xff00ff00) | (p >> 16 & 0xff) | (p & 0xff) << 16; }
+#else
+static const GLenum kReadLayout = GL_BGRA;
+static const GLenum kCopyLayout = GL_BGRA;
+static inline int ReadPixel(int p) { return p; }
+#endif
+
 gxtkGraphics::gxtkGraphics() {
     bbCurrentWindowSize(&width, &height);
     for (int q = 0; q < MAX_QUADS; ++q) {
@@ -328,12 +340,12 @@ int gxtkGraphics::ReadPixels(Array<int>& pixels, int x, int y, int w, int h, int
     if (first < 0 || last < 0 || (first > last ? first : last) + w > (long long)pixels.size()) return 0;
     Array<int> block((size_t)w * h);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(x, height - y - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE, block.data());
+    glReadPixels(x, height - y - h, w, h, kReadLayout, GL_UNSIGNED_BYTE, block.data());
     // OpenGL gives rows bottom-up; the caller wants them top-down.
     for (int i = 0; i < h; ++i) {
         const int* src = block.data() + (size_t)(h - 1 - i) * w;
         int* dst = pixels.data() + offset + (long long)i * pitch;
-        for (int j = 0; j < w; ++j) dst[j] = src[j];
+        for (int j = 0; j < w; ++j) dst[j] = ReadPixel(src[j]);
     }
     return 0;
 }
@@ -349,7 +361,7 @@ int gxtkGraphics::SaveWindow(int x, int y, int w, int h) {
         // Laid out like the window's own pixels (blue first), so that copying
         // into it is a plain copy for the renderer, with nothing to convert.
         int tw = 0, th = 0;
-        if (!gxtkAllocateTexture(GL_RGB, GL_BGRA, width, height, &tw, &th)) {
+        if (!gxtkAllocateTexture(GL_RGB, kCopyLayout, width, height, &tw, &th)) {
             glDeleteTextures(1, &copyTexture);
             copySeq = -1;
             return 0;

@@ -90,11 +90,17 @@ unsigned int gxtkNewTexture(int target) {
 }
 
 bool gxtkAllocateTexture(int internalFormat, int format, int width, int height, int* tw, int* th) {
+    *tw = width;
+    *th = height;
+#ifdef __EMSCRIPTEN__
+    // WebGL has textures of any size when clamped and unfiltered, as these
+    // are, and asking it for an error waits for everything drawn before.
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, *tw, *th, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    return true;
+#endif
     // Only the allocation's own error may decide the retry, not one left
     // over from an earlier call.
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
-    *tw = width;
-    *th = height;
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, *tw, *th, 0, format, GL_UNSIGNED_BYTE, nullptr);
     if (glGetError() == GL_NO_ERROR) return true;
     // A driver without non-power-of-two textures: pixel coordinates stay

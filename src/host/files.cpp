@@ -11,7 +11,6 @@
 // place: the new text goes to a fresh temporary file beside it, which
 // replaces it only once it is complete on disk, so a crash or a full disk
 // mid-save keeps the previous profile.
-static const char16_t kStatePath[] = u"./.tarvikstate";
 static const char16_t kStateTempPath[] = u"./.tarvikstate.tmp";
 static const char kDamagedCopyPrefix[] = "./.tarvikstate.damaged-";
 

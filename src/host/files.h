@@ -3,6 +3,9 @@
 
 #include "host/bb_runtime.h"
 
+// The state file, in the working directory.
+inline constexpr char16_t kStatePath[] = u"./.tarvikstate";
+
 // A bare name means the data folder ("gfx/ball.png" becomes
 // "tarvik://data/gfx/ball.png"); URLs with a scheme, "./x" and "/x" stay as they are.
 String bb_data_FixDataPath(const String& path);

@@ -270,7 +270,7 @@ void BBGlfwGame::UpdateEvents() {
 
 // ---- Start-up ----
 
-static void OnGlfwError(int error, const char* description) {
+void BBGlfwGame::OnGlfwError(int error, const char* description) {
     std::printf("GLFW Error: err=%i, msg=%s\n", error, description ? description : "");
     std::fflush(stdout);
 }

@@ -61,6 +61,8 @@ public:
     static void OnWindowSize(GLFWwindow* window, int width, int height);
     static void OnWindowRefresh(GLFWwindow* window);
     static void OnWindowFocus(GLFWwindow* window, int focused);
+    // Prints GLFW's errors; they never stop the program by themselves.
+    static void OnGlfwError(int error, const char* description);
     // Pads plugged in or out: the joystick list is read again.
     static void OnJoystick(int jid, int event);
 

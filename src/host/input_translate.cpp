@@ -166,12 +166,21 @@ bool BBGlfwGame::PollJoystick(int port, float joyx[2], float joyy[2], float joyz
 
 bool BBGlfwGame::JoystickPresent(int jid) { return glfwJoystickPresent(jid) == GLFW_TRUE; }
 
+// GLFW before 3.3 (the page's) has no gamepad mappings: every device is
+// read raw there.
+#define GLFW_HAS_GAMEPADS (GLFW_VERSION_MAJOR > 3 || (GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR >= 3))
+
 bool BBGlfwGame::ReadGamepad(int jid, HostGamepad* pad) {
+#if GLFW_HAS_GAMEPADS
     GLFWgamepadstate state;
     if (!glfwJoystickIsGamepad(jid) || !glfwGetGamepadState(jid, &state)) return false;
     for (int b = 0; b < PAD_BUTTONS; ++b) pad->buttons[b] = state.buttons[b] == GLFW_PRESS ? 1 : 0;
     for (int a = 0; a < PAD_AXES; ++a) pad->axes[a] = state.axes[a];
     return true;
+#else
+    (void)jid, (void)pad;
+    return false;
+#endif
 }
 
 bool BBGlfwGame::ReadJoystick(int jid, const float** axes, int* axisCount, const unsigned char** buttons,
@@ -181,7 +190,14 @@ bool BBGlfwGame::ReadJoystick(int jid, const float** axes, int* axisCount, const
     return *axes && *buttons;
 }
 
-bool BBGlfwGame::UpdateGamepadMappings(const char* text) { return glfwUpdateGamepadMappings(text) == GLFW_TRUE; }
+bool BBGlfwGame::UpdateGamepadMappings(const char* text) {
+#if GLFW_HAS_GAMEPADS
+    return glfwUpdateGamepadMappings(text) == GLFW_TRUE;
+#else
+    (void)text;
+    return false;
+#endif
+}
 
 bool BBGlfwGame::LoadGamepadMappings(const std::string& path) {
     FILE* file = plat_OpenFile(path, "rb");

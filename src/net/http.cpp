@@ -120,6 +120,9 @@ void c_HttpRequest::p_Open(const String& req, const String& url, c_IOnHttpReques
     m_header.push_back(u"Host: " + m_url->m_domain);
 }
 
+// A page has no sockets: the browser's fetch carries the request there
+// (http_fetch_web.cpp).
+#ifndef __EMSCRIPTEN__
 void c_HttpRequest::ReleaseSocket() {
     if (!m_made || !m_made->p_Finished()) return;
     bb_asyncevent_RemoveAsyncEventSource(m_made);
@@ -146,6 +149,7 @@ void c_HttpRequest::p_Cancel() {
     m_ended = true;
     m_socket->p_Close();
 }
+#endif
 
 void c_HttpRequest::p_Send2(const String& data, const String& mimeType, const String& encoding) {
     delete m_data;

@@ -9,6 +9,8 @@
 #include "net/http_complete.h"
 #include "net/socket.h"
 
+class c_FetchCall;
+
 class c_Url {
 public:
     c_Url* m_new(const String& url, const String& defaultScheme, int defaultPort);
@@ -98,11 +100,16 @@ public:
     c_DataBuffer* m_rbuf = nullptr;
 
 private:
+    friend class c_FetchCall;
     int m_hbytes = 0;  // response header bytes kept in m_header
     // The socket p_Send made, freed once the request is done with it and
     // sends again, or is freed itself.
     c_Socket* m_made = nullptr;
+    // In a page the browser's fetch carries the request instead of a socket.
+    c_FetchCall* m_fetch = nullptr;
     void AppendBody(int offset, int count);
     void ReleaseSocket();
     void Receive(c_Socket* source, int offset);
+    // The page's fetch has answered (status -1: no answer at all).
+    void DeliverFetch(int status, const std::string& body);
 };

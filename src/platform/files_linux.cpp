@@ -1,15 +1,12 @@
-// Files, local time and the browser on Linux.
+// Files and local time on Linux.
 #include "platform/platform.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-extern char** environ;
 
 // errno of the last failed file call of each thread, kept apart so that
 // later library calls cannot change it before the caller asks.
@@ -83,15 +80,4 @@ void plat_LocalTime(int out[6]) {
     out[3] = local.tm_hour;
     out[4] = local.tm_min;
     out[5] = local.tm_sec;
-}
-
-void plat_OpenUrl(const std::string& url) {
-    // Not waited for: xdg-open hands the URL to the browser and ends; its
-    // finished process lingers until the game exits, harmless for a call
-    // made a handful of times at most.
-    char prog[] = "xdg-open";
-    std::string arg = url;
-    char* argv[] = {prog, &arg[0], nullptr};
-    pid_t pid;
-    posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ);
 }

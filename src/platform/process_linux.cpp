@@ -1,12 +1,11 @@
-// Process services on Linux: the executable's folder, sleeping, fatal signals,
-// the character-type locale and raw standard output.
+// Process services on Linux: the executable's folder, memory, sleeping,
+// fatal signals and exit.
 #include "platform/platform.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <ctime>
@@ -68,20 +67,6 @@ void plat_OnFatalSignal(void (*handler)(int kind)) {
     sigaction(SIGSEGV, &action, nullptr);
     sigaction(SIGILL, &action, nullptr);
     sigaction(SIGFPE, &action, nullptr);
-}
-
-void plat_SetCharLocale() {
-    if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
-}
-
-void plat_WriteStdout(const char* bytes, int length) {
-    while (length > 0) {
-        ssize_t n = write(STDOUT_FILENO, bytes, (size_t)length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes += n;
-        length -= (int)n;
-    }
 }
 
 void plat_ExitNow(int code) { _exit(code); }
