@@ -25,7 +25,20 @@ const int kHighestScore = 99999999;
 // Numbers are read from their first 63 characters.
 const size_t kNumberLength = 63;
 
-int ShownScore(int score) { return std::max(kLowestScore, std::min(score, kHighestScore)); }
+// The score a field holds, read whole before it is brought onto the board: a
+// number past 32 bits must not wrap round to one that looks honest.
+int ShownScore(const String& field) { return bbStringToIntClamped(field, kLowestScore, kHighestScore); }
+
+// A name as the board can show it: units name entry never makes (the font's
+// button-icon escape among them) read as "?", and a backslash that would start
+// a line break reads as "/", so every name stays on its own line of the board.
+String ShownName(String name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] < 32 || name[i] > 126) name[i] = u'?';
+        if (name[i] == u'\\' && i + 1 < name.size() && name[i + 1] == u'n') name[i] = u'/';
+    }
+    return name;
+}
 
 // A request whose server has not finished answering by then is given up.
 const int kAnswerTimeLimitMs = 15000;
@@ -163,9 +176,9 @@ int c_MyGame::p_ManageOnline(const String& answer) {
         int at = SCORE_ROW * g + within / 4;
         size_t length = (end == String::npos ? answer.size() : end) - start;
         if (within % 4 == 1)
-            bb_zump_ZUMP_OnName[at] = answer.substr(start, std::min(length, kNameLength));
+            bb_zump_ZUMP_OnName[at] = ShownName(answer.substr(start, std::min(length, kNameLength)));
         else
-            bb_zump_ZUMP_OnScore[at] = ShownScore(bbStringToInt(answer.substr(start, std::min(length, kNumberLength))));
+            bb_zump_ZUMP_OnScore[at] = ShownScore(answer.substr(start, std::min(length, kNumberLength)));
     }
     return 0;
 }
