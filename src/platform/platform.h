@@ -55,6 +55,13 @@ void plat_ReturnLargeBlocks();
 // do not change; only a hint.
 void plat_PreparePages(void* block, size_t bytes);
 
+// In a build with the leak checker: the OpenGL driver modules loaded so far
+// (Mesa's *_dri.so) stay loaded until the process ends. The GL library
+// unloads them when the last context goes, before the check runs at exit;
+// what they still held would then be blamed on an unknown module. In other
+// builds it does nothing.
+void plat_KeepGraphicsDriversLoaded();
+
 // Process services: signals, locale, raw output and exit.
 enum { PLAT_SIGNAL_SEGV, PLAT_SIGNAL_ILL, PLAT_SIGNAL_FPE, PLAT_SIGNAL_OTHER };
 // Routes SIGSEGV, SIGILL and SIGFPE to the handler, which receives one of the
