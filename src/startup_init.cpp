@@ -9,6 +9,7 @@
 #include "net/asyncevent.h"
 #include "platform/platform.h"
 #include "shell/zump_controls.h"
+#include "shell/zump_notice.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 #include "shell/zump_scoreboard.h"
@@ -34,6 +35,7 @@ void bbInit() {
     bb_zump_text_Init();
     bb_zump_controls_Init();
     bb_zump_screens_Init();
+    bb_zump_notice_Init();
     bb_zump_scoreboard_Init();
     bb_zump_ProfileInit();
 }

@@ -12,6 +12,7 @@
 #include "game/world.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
+#include "shell/zump_notice.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
@@ -262,5 +263,8 @@ int c_MyGame::p_MainMenu() {
     // The boards ride with the curtains: off screen while they are closed,
     // centred on the screen's edges once they are fully open.
     bb_zump_Draw_Scoreboard((float)(3 * w + a + 64), (float)(h - 190), 0, 0);
+
+    // Last, over everything: what the player must hear of their profile.
+    bb_zump_Notice();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
+#include "shell/zump_text.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ const String kPlaceholderName = u"Enter Name   ";
 const String kAnswerTag = u"OnlineScores";
 
 // What an answer can put on the board is what this game could have sent: a
-// name as long as name entry makes it, and a score the board shows whole in
-// its eight places. Anything longer is cut, so no answer can slow a frame
-// or draw outside the board.
+// name as long as name entry makes it, in characters the font draws on one
+// line, and a score the board shows whole in its eight places. Anything
+// longer is cut, so no answer can slow a frame or draw outside the board.
 const size_t kNameLength = 13;
 const int kLowestScore = -9999999;
 const int kHighestScore = 99999999;
@@ -28,17 +29,6 @@ const size_t kNumberLength = 63;
 // The score a field holds, read whole before it is brought onto the board: a
 // number past 32 bits must not wrap round to one that looks honest.
 int ShownScore(const String& field) { return bbStringToIntClamped(field, kLowestScore, kHighestScore); }
-
-// A name as the board can show it: units name entry never makes (the font's
-// button-icon escape among them) read as "?", and a backslash that would start
-// a line break reads as "/", so every name stays on its own line of the board.
-String ShownName(String name) {
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] < 32 || name[i] > 126) name[i] = u'?';
-        if (name[i] == u'\\' && i + 1 < name.size() && name[i + 1] == u'n') name[i] = u'/';
-    }
-    return name;
-}
 
 // A request whose server has not finished answering by then is given up.
 const int kAnswerTimeLimitMs = 15000;
@@ -176,7 +166,7 @@ int c_MyGame::p_ManageOnline(const String& answer) {
         int at = SCORE_ROW * g + within / 4;
         size_t length = (end == String::npos ? answer.size() : end) - start;
         if (within % 4 == 1)
-            bb_zump_ZUMP_OnName[at] = ShownName(answer.substr(start, std::min(length, kNameLength)));
+            bb_zump_ZUMP_OnName[at] = bb_zump_PlainText(answer.substr(start, std::min(length, kNameLength)));
         else
             bb_zump_ZUMP_OnScore[at] = ShownScore(answer.substr(start, std::min(length, kNumberLength)));
     }
