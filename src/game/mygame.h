@@ -52,3 +52,7 @@ public:
 };
 
 extern c_MyGame* bb_mygame_game;
+
+// Every file the game loads from its data folder (pictures, font, effects and
+// the tune), as paths inside that folder.
+Array<String> bb_mygame_DataFiles();

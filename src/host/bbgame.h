@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,11 @@ public:
     virtual String PathToFilePath(const String& path);
     // A C stream the caller closes, or null.
     virtual FILE* OpenFile(const String& path, const String& mode);
+    // A data file (`kind` "image", "sound" ...) opened for reading, or null
+    // with one line on standard error naming it and the reason.
+    FILE* OpenDataFile(const String& path, const char16_t* kind);
+    // One line on standard error: the data file could be read but not used.
+    void DataFileBroken(const String& path, const char16_t* kind, const String& why);
     // The whole file in a block from malloc that the caller frees, or null.
     virtual unsigned char* LoadData(const String& path, int* length);
     // 8-bit pixels at the file's own channel count (1 to 4), from malloc, or null.
@@ -140,6 +146,7 @@ public:
 protected:
     // One line on standard error that the game also shows the player.
     void TellPlayer(const String& line);
+    void SayOncePerFile(const String& file, const String& line);
     int SaveFailed(const String& line, int result);
     bool KeepDamagedState();
 
@@ -157,6 +164,11 @@ protected:
     bool _saveFailureSaid = false;
     // Lines for the player not yet taken by the game, oldest first.
     std::vector<String> _notices;
+    // Data files already said to be missing or broken: one line each, however
+    // often the game asks for them (a tune at every course). Loads may run
+    // off the main thread, so the list has a lock.
+    std::vector<String> _badDataFiles;
+    std::mutex _badDataFilesLock;
     bool _keyboardEnabled = false;
     int _updateRate = 0;
     bool _started = false;

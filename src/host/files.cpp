@@ -48,6 +48,28 @@ FILE* BBGame::OpenFile(const String& path, const String& mode) {
     return plat_OpenFile(bbStringToUtf8(real), bbStringToUtf8(mode).c_str());
 }
 
+void BBGame::SayOncePerFile(const String& file, const String& line) {
+    std::lock_guard<std::mutex> hold(_badDataFilesLock);
+    for (const String& said : _badDataFiles)
+        if (said == file) return;
+    _badDataFiles.push_back(file);
+    bbPrintError(line);
+}
+
+FILE* BBGame::OpenDataFile(const String& path, const char16_t* kind) {
+    FILE* file = OpenFile(path, u"rb");
+    if (file) return file;
+    String real = PathToFilePath(path);
+    String why = real.empty() ? String(u"no such place") : bbStringFromUtf8(plat_FileErrorText());
+    SayOncePerFile(real.empty() ? path : real, u"Cannot open the " + String(kind) + u" " + real + u": " + why);
+    return nullptr;
+}
+
+void BBGame::DataFileBroken(const String& path, const char16_t* kind, const String& why) {
+    String real = PathToFilePath(path);
+    SayOncePerFile(real, u"Cannot decode the " + String(kind) + u" " + real + u": " + why);
+}
+
 String BBGame::LoadString(const String& path) {
     FILE* file = OpenFile(path, u"rb");
     return file ? loadText(file) : String();
