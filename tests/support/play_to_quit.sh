@@ -8,16 +8,34 @@
 #   play_to_quit.sh GAME OUT ERR
 #
 # GAME runs in the current folder with its standard output and error in the
-# files OUT and ERR. Exits with the game's exit code, or 124 when the game
-# was still running after 120 seconds (it is then stopped).
+# files OUT and ERR. Exits with the game's exit code, 124 when the game was
+# still running after 120 seconds (it is then stopped), or 125 when no X
+# server could be started.
 set -u
-if [ -z "${PLAY_TO_QUIT_DISPLAY:-}" ]; then
-  # A display of its own: no other window can take the key presses.
-  exec env PLAY_TO_QUIT_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" sh "$0" "$@"
-fi
 game=$1
 out=$2
 err=$3
+
+# A display of its own, so that no other window takes the presses. The
+# server picks a free display number itself and writes it once it is ready.
+number=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x720x24 -noreset -nolisten tcp 3>"$number" 2>/dev/null &
+xvfb=$!
+stop_xvfb() {
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  rm -f "$number"
+}
+for _ in $(seq 1 100); do
+  [ -s "$number" ] && break
+  sleep 0.1
+done
+if ! [ -s "$number" ]; then
+  stop_xvfb
+  exit 125
+fi
+DISPLAY=:$(head -n 1 "$number")
+export DISPLAY
 
 "$game" >"$out" 2>"$err" </dev/null &
 pid=$!
@@ -26,11 +44,13 @@ running() {
   [ -n "$state" ] && [ "${state#Z}" = "$state" ]
 }
 deadline=$(($(date +%s) + 120))
+code=
 while running; do
   if [ "$(date +%s)" -ge "$deadline" ]; then
     kill "$pid"
     wait "$pid"
-    exit 124
+    code=124
+    break
   fi
   # Held long enough for an update to see each press and each release.
   for key in Escape Down Down Down Down space; do
@@ -40,4 +60,9 @@ while running; do
     sleep 0.1
   done
 done
-wait "$pid"
+if [ -z "$code" ]; then
+  wait "$pid"
+  code=$?
+fi
+stop_xvfb
+exit "$code"
