@@ -17,8 +17,8 @@ const String kPlaceholderName = u"Enter Name   ";
 const String kAnswerTag = u"OnlineScores";
 
 // What an answer can put on the board is what this game could have sent: a
-// name as long as name entry makes it, in characters the font draws on one
-// line, and a score the board shows whole in its eight places. Anything
+// name as long as name entry makes it, drawn on one line with no button
+// icons, and a score the board shows whole in its eight places. Anything
 // longer is cut, so no answer can slow a frame or draw outside the board.
 const size_t kNameLength = 13;
 const int kLowestScore = -9999999;

@@ -126,7 +126,7 @@ int bb_zump_Text(float x, float y, const String& text, float alignX, float align
 
 String bb_zump_PlainText(String text) {
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] < 32 || text[i] > 126) text[i] = u'?';
+        if (text[i] < 32 || text[i] == kEscape) text[i] = u'?';
         if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'n') text[i] = u'/';
     }
     return text;
