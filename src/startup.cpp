@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "game/mygame.h"
 #include "host/files.h"
 #include "platform/platform.h"
 #include "shell/zump_scoreboard.h"
@@ -190,10 +191,15 @@ int bb_startup_Prepare(int argc, const char* const* argv, std::string* server) {
     case bb_startup_Options::RUN:
         break;
     }
-    // Without its data the game would open a blank window; say where it looked.
+    // Without its data the game would open a blank window; say where it
+    // looked. A folder holding none of the game's files is as good as none;
+    // with some of them the game starts and names each one it misses.
     std::string data = bb_startup_DataFolder();
     std::error_code error;
-    if (!std::filesystem::is_directory(data, error)) {
+    bool found = false;
+    for (const String& file : bb_mygame_DataFiles())
+        found = found || std::filesystem::is_regular_file(data + "/" + bbStringToUtf8(file), error);
+    if (!found) {
         std::fprintf(stderr, "%s: cannot find the game's data folder %s\n", kProgram, data.c_str());
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_name.h"
+#include "shell/zump_notice.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_random.h"
 #include "shell/zump_scoreboard.h"
@@ -37,6 +38,7 @@ void bbInit() {
     bb_zump_controls_Init();
     bb_zump_screens_Init();
     bb_zump_name_Init();
+    bb_zump_notice_Init();
     bb_zump_scoreboard_Init();
     bb_zump_ProfileInit();
 }

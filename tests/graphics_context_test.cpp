@@ -296,16 +296,18 @@ TEST_F(Context, ImagesLoadAtTheFileChannelCount) {
     c_Image* greyAlpha = Keep(bb_graphics_LoadImage(u"c2.png", 1, 0));
     EXPECT_EQ(greyAlpha->m_surface->data[0], 200 * 128 / 255);
 
-    // A file that does not decode is drawn as nothing, and named in one line.
+    // A file that does not decode, or is missing, is drawn as nothing, and
+    // named in one line, however often it is asked for.
     std::ofstream((host.root / "data" / "broken.png").string()) << "not an image at all";
     testing::internal::CaptureStderr();
     EXPECT_EQ(bb_graphics_LoadImage(u"broken.png", 1, 0), nullptr);
     EXPECT_EQ(bb_graphics_LoadImage(u"missing.png", 1, 0), nullptr);
     EXPECT_EQ(bb_graphics_LoadImage2(u"missing.png", 8, 8, 1, 0), nullptr);
+    EXPECT_EQ(bb_graphics_LoadImage(u"broken.png", 1, 0), nullptr);
     std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said.rfind("Cannot decode the image " + (host.root / "data" / "broken.png").string() + ": ", 0), 0u)
-        << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said, "Cannot decode the image " + (host.root / "data" / "broken.png").string() +
+                        ": unknown image type\nCannot open the image " + (host.root / "data" / "missing.png").string() +
+                        ": No such file or directory\n");
 }
 
 TEST_F(Context, DefaultFontLoadsOnceFromTheDataFolder) {

@@ -434,4 +434,104 @@ TEST_F(MenuTest, BackdropAndTitleDropInWhileTheCounterClimbs) {
     EXPECT_FLOAT_EQ(bb_zump_ZUMP_DrawStyle[STYLE_BG_TARGET_GREEN], 140);
 }
 
+// What the host says about the profile shows over the main menu as a card:
+// the menu stays beneath it, acts on nothing while it is up, and the next
+// fresh confirm (a key, the pad or a click) only closes the card.
+class ProfileNotice : public MenuTest {
+protected:
+    static constexpr const char16_t* kDamaged =
+        u"The profile ./.tarvikstate did not load whole (a check value does not match); its old text is kept "
+        u"in ./.tarvikstate.damaged-20261213-032000";
+    static constexpr const char16_t* kNotSaved = u"Cannot save the profile to ./.tarvikstate.tmp: Permission denied";
+
+    static std::u16string Unspaced(const char16_t* text) {
+        std::u16string out;
+        for (; *text; ++text)
+            if (*text != u' ') out += *text;
+        return out;
+    }
+    static bool Shown(const char16_t* text) { return Glyphs().find(Unspaced(text)) != std::u16string::npos; }
+    static bool CardUp() { return Shown(u"Press Space to go on") || Shown(u"Click to go on"); }
+};
+
+TEST_F(ProfileNotice, StaysOverTheMenuUntilAFreshConfirm) {
+    host.Say(kDamaged);
+    host.Say(kNotSaved);
+    Update();
+    // Both lines, the long one wrapped, drawn after the menu and on screen.
+    EXPECT_TRUE(Shown(u"StartGame"));
+    const std::u16string glyphs = Glyphs();
+    size_t menuEnd = glyphs.find(u"Quit"), cardStart = glyphs.find(u"Theprofile");
+    ASSERT_NE(cardStart, std::u16string::npos) << "the card follows the menu";
+    EXPECT_GT(cardStart, menuEnd);
+    EXPECT_NE(glyphs.find(Unspaced(kNotSaved)), std::u16string::npos);
+    EXPECT_TRUE(CardUp());
+    int rows = 0;
+    float lastY = -1;
+    std::vector<const float*> font = Images(IMG_FONT);
+    for (size_t n = cardStart; n < font.size(); ++n) {
+        EXPECT_GE(font[n][11], 0);
+        EXPECT_LE(font[n][11], bb_zump_jscrw);
+        if (font[n][12] != lastY) ++rows, lastY = font[n][12];
+    }
+    EXPECT_GE(rows, 4) << "the damaged line wraps";
+
+    // Moves of the keyboard and the pad reach nothing beneath.
+    Tap(KEY_DOWN);
+    PadTap(11);  // the pad moving down
+    EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 0);
+    EXPECT_TRUE(CardUp());
+
+    // The confirm closes the card and nothing else, however long it is held.
+    input->p_KeyEvent(c_BBGameEvent::KeyDown, KEY_ENTER);
+    for (int i = 0; i < 5; ++i) Update();
+    EXPECT_FALSE(CardUp());
+    EXPECT_EQ(Menu()[MENU_PAGE], 1) << "the closing press started nothing";
+    input->p_KeyEvent(c_BBGameEvent::KeyUp, KEY_ENTER);
+    Update();
+
+    // A click on an entry closes a card as well, and only the card.
+    host.Say(kNotSaved);
+    Update();
+    ASSERT_TRUE(CardUp());
+    Touch(210, EntryY(2));
+    EXPECT_FALSE(CardUp());
+    EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 0);
+    EXPECT_EQ(bb_zump_ZUMP_OptCred, OVERLAY_NONE);
+
+    Tap(KEY_ENTER);
+    EXPECT_EQ(Menu()[MENU_PAGE], 2) << "the next press is the menu's";
+}
+
+TEST_F(ProfileNotice, APressHeldAsItOpensDoesNotCloseIt) {
+    for (bool click : {false, true}) {
+        SCOPED_TRACE(click ? "click" : "key");
+        // Held from a screen that closed (and locked every key) as the
+        // profile failed to save.
+        bb_zump_LockKeys();
+        if (click)
+            input->p_MouseEvent(c_BBGameEvent::MouseDown, 0, 40, 40);
+        else
+            input->p_KeyEvent(c_BBGameEvent::KeyDown, KEY_SPACE);
+        Update();
+        host.Say(kNotSaved);
+        for (int i = 0; i < 3; ++i) Update();
+        EXPECT_TRUE(CardUp());
+        if (click)
+            input->p_MouseEvent(c_BBGameEvent::MouseUp, 0, 40, 40);
+        else
+            input->p_KeyEvent(c_BBGameEvent::KeyUp, KEY_SPACE);
+        Update();
+        EXPECT_TRUE(CardUp());
+        if (click)
+            Touch(50, 50);
+        else
+            Tap(KEY_SPACE);
+        EXPECT_FALSE(CardUp());
+        EXPECT_FALSE(Shown(kNotSaved));
+        EXPECT_EQ(Menu()[MENU_PAGE], 1);
+        EXPECT_EQ(Menu()[MENU_MAIN_ENTRY], 0);
+    }
+}
+
 }  // namespace

@@ -96,6 +96,67 @@ TEST_F(ProfileDamage, TruncationKeepsWhatWasRead) {
     EXPECT_EQ(bb_zump_ZUMP_UserIDA, 20250704);
 }
 
+// A profile always has all its fields, so one cut short anywhere (at the end
+// of a group, inside a number, at half its size) did not load whole, though
+// the values it holds are read as they stand.
+TEST_F(ProfileDamage, CutShortNeverLoadsWhole) {
+    bb_zump_ZUMP_Score[9999] = 113;
+    const String whole = bb_zump_ProfileText();
+    std::vector<size_t> bars;
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i] == u'|') bars.push_back(i);
+    ASSERT_EQ(bars.size(), (size_t)ZUMP_PROFILE_FIELDS - 1);
+    // The text up to and with the bar after field k.
+    auto through = [&](int k) { return bars[(size_t)k] + 1; };
+
+    struct Cut {
+        std::string what;
+        size_t length;
+        int readScores;  // scores read whole from the front of the table
+    };
+    std::vector<Cut> cuts = {
+        {"tag only", through(0), 0},
+        {"settings", through(201), 0},
+        {"check A", through(202), 0},
+        {"name", through(218), 0},
+        {"identity", through(220), 0},
+        {"check B", through(221), 0},
+        {"half the text", whole.size() / 2, 0},
+    };
+    for (int g = 0; g < 312; ++g)
+        cuts.push_back({"group " + std::to_string(g), through(222 + 33 * g + 32), 32 * (g + 1)});
+    cuts.push_back({"last score, inside its number", whole.size() - 2, 9999});
+    cuts.push_back({"last score, final bar missing", whole.size() - 1, 10000});
+
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        Restart();
+        host.damage.clear();
+        host.state = whole.substr(0, cut.length);
+        bb_zump_Load();
+        EXPECT_EQ(host.damage, std::vector<String>{u"it is cut short"});
+        if (cut.length >= through(221)) {
+            EXPECT_EQ(bb_zump_ZUMP_UserIDA, 20250704);
+        }
+        for (int m = 0; m < cut.readScores && m < 9999; ++m) ASSERT_EQ(bb_zump_ZUMP_Score[m], m % 97 - 40) << m;
+        if (cut.readScores > 0 && cut.readScores < 9999) {
+            EXPECT_EQ(bb_zump_ZUMP_Score[cut.readScores], 0);
+        }
+    }
+    // Cut inside it, 113 reads as 11; whole, it reads as 113.
+    Restart();
+    host.state = whole.substr(0, whole.size() - 2);
+    bb_zump_Load();
+    EXPECT_EQ(bb_zump_ZUMP_Score[9999], 11);
+
+    Restart();
+    host.damage.clear();
+    host.state = whole;
+    bb_zump_Load();
+    EXPECT_TRUE(host.damage.empty());
+    EXPECT_EQ(bb_zump_ZUMP_Score[9999], 113);
+}
+
 TEST_F(ProfileDamage, RandomBytesAndRandomFields) {
     for (int round = 0; round < 40; ++round) {
         std::string bytes(NextRandom() % 4000, '\0');

@@ -190,6 +190,9 @@ TEST_F(ProfileFile, WhatADiskHoldsAfterARun) {
     const std::string foreignGame = WithField(good, 7, "526");
     const std::string damagedGroup = WithField(good, 222 + 33 + 5, "7");  // a score of the second group
     const std::string earlierCopy = "an earlier copy";
+    const std::string halfProfile = good.substr(0, good.size() / 2);
+    // Links into the other folder, whose name changes from case to case.
+    const std::string precious = "<elsewhere>/precious";
 
     struct Case {
         const char* what;
@@ -267,6 +270,48 @@ TEST_F(ProfileFile, WhatADiskHoldsAfterARun) {
          damagedGroup,
          "",
          "did not load whole"},
+        {"a profile cut to half its size",
+         [&] { WriteBytes(game / ".tarvikstate", halfProfile); },
+         {{".tarvikstate", SavedAfterLoading(halfProfile)}, {"<copy>", ""}},
+         halfProfile,
+         "",
+         "did not load whole (it is cut short)"},
+        // A profile kept in a synced folder through a link: saved where the
+        // link leads, and the link stays.
+        {"the profile is a link to a file elsewhere",
+         [&] {
+             WriteBytes(elsewhere / "precious", good);
+             fs::create_symlink(elsewhere / "precious", game / ".tarvikstate");
+         },
+         {{".tarvikstate", "<link to " + precious + ">"}},
+         "",
+         saved,
+         ""},
+        {"the profile is a relative link through a linked folder",
+         [&] {
+             WriteBytes(elsewhere / "precious", good);
+             fs::create_directory_symlink(elsewhere, game / "synced");
+             fs::create_symlink("synced/precious", game / ".tarvikstate");
+         },
+         {{".tarvikstate", "<link to synced/precious>"}, {"synced", "<link to <elsewhere>>"}},
+         "",
+         saved,
+         ""},
+        {"the profile is a link to nothing",
+         [&] { fs::create_symlink(elsewhere / "precious", game / ".tarvikstate"); },
+         {{".tarvikstate", "<link to " + precious + ">"}},
+         "",
+         "",
+         "The profile ./.tarvikstate is a link to /"},
+        {"the profile is a link to a damaged file elsewhere",
+         [&] {
+             WriteBytes(elsewhere / "precious", damagedGroup);
+             fs::create_symlink(elsewhere / "precious", game / ".tarvikstate");
+         },
+         {{".tarvikstate", "<link to " + precious + ">"}, {"<copy>", ""}},
+         damagedGroup,
+         SavedAfterLoading(damagedGroup),
+         "did not load whole (a check value does not match)"},
         {"a folder in the profile's place",
          [&] {
              fs::create_directory(game / ".tarvikstate");
@@ -308,6 +353,11 @@ TEST_F(ProfileFile, WhatADiskHoldsAfterARun) {
         if (fs::is_regular_file(game / ".tarvikstate")) fs::permissions(game / ".tarvikstate", fs::perms::owner_all);
 
         std::map<std::string, std::string> found = Contents(game);
+        for (auto& entry : found) {
+            size_t at = entry.second.find(elsewhere.string());
+            if (entry.second.rfind("<link to ", 0) == 0 && at != std::string::npos)
+                entry.second.replace(at, elsewhere.string().size(), "<elsewhere>");
+        }
         std::map<std::string, std::string> expected = c.game;
         if (expected.erase("<copy>")) {
             // Exactly one new copy, named by the time, holding the old bytes.
@@ -325,7 +375,6 @@ TEST_F(ProfileFile, WhatADiskHoldsAfterARun) {
             EXPECT_TRUE(found[entry.first] == entry.second)
                 << entry.first << " holds " << found[entry.first].size() << " bytes, not the expected "
                 << entry.second.size() << ": " << found[entry.first].substr(0, 80);
-        EXPECT_FALSE(fs::is_symlink(game / ".tarvikstate"));
         if (!c.elsewhere.empty())
             EXPECT_EQ(Contents(elsewhere), (std::map<std::string, std::string>{{"precious", c.elsewhere}}));
         else

@@ -14,6 +14,8 @@
 class ProfileHost : public BBGame {
 public:
     String state;
+    // How each load that did not load whole said it failed, in order.
+    std::vector<String> damage;
     int saves = 0;
     int clock = 0;
     int date[7] = {2026, 12, 9, 18, 30, 45, 0};
@@ -24,6 +26,7 @@ public:
         ++saves;
         return 0;
     }
+    void KeepStateCopy(const String& why) override { damage.push_back(why); }
     void GetDate(Array<int>& out) override {
         for (size_t i = 0; i < out.size() && i < 7; ++i) out[i] = date[i];
     }

@@ -9,6 +9,7 @@
 #include "game/world.h"
 #include "net/http.h"
 #include "scoreboard_support.h"
+#include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
@@ -507,6 +508,8 @@ TEST_F(ScoreboardDrawing, ScoresKeepTheirLastEightCharacters) {
 // makes them, scores the board cannot show. What is kept is what the board
 // can show, so such an answer costs a frame no more than an honest one.
 TEST_F(ScoreboardDrawing, AnswersNoGameCouldSendStayInsideTheBoard) {
+    std::string escapes;  // thirteen "¬", each of which would start a button icon
+    for (int i = 0; i < 13; ++i) escapes += "\xc2\xac";
     struct Case {
         std::string name, score;
         std::string keptName;
@@ -521,18 +524,54 @@ TEST_F(ScoreboardDrawing, AnswersNoGameCouldSendStayInsideTheBoard) {
         {"A", "100000000", "A", 99999999, "A99999999"},
         {"A", "-9999999", "A", -9999999, "A-9999999"},
         {"A", "99999999", "A", 99999999, "A99999999"},
+        // Numbers past 32 bits are taken whole: none wraps round into range.
+        {"A", "2147483648", "A", 99999999, "A99999999"},
+        {"A", "4294967296", "A", 99999999, "A99999999"},
+        {"A", "-4294967295", "A", -9999999, "A-9999999"},
+        {"A", "99999999999999999999", "A", 99999999, "A99999999"},
+        {"A", "-99999999999999999999", "A", -9999999, "A-9999999"},
+        {"A", "  +000000000000000000000000042x", "A", 42, "A42"},
+        // Units name entry never makes, the font's button-icon escape among
+        // them, and line breaks, would draw off the name's line.
+        {escapes, "1", std::string(13, '?'), 1, std::string(13, '?') + "1"},
+        {"\\n\\n\\n\\n\\n\\n\\n", "1", "/n/n/n/n/n/n\\", 1, "/n/n/n/n/n/n\\1"},
+        {"tab\there\x01", "1", "tab?here?", 1, "tab?here?1"},
     };
     c_MyGame game;
     bb_zump_ZUMP_Levels = 9;
     bb_zump_ZUMP_OnlineBoard = 1;
+    // The box an honest board fills: five names of thirteen of the widest
+    // letter, five scores of the most digits.
+    std::string widest = Answer(2);
+    for (int k = 0; k < 5; ++k) widest += "1{" + std::string(13, 'W') + "{-9999999{x{";
+    game.p_ManageOnline(U(widest));
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (const Glyph& g : Draw(0, 1)) {
+        left = std::fmin(left, g.x), right = std::fmax(right, g.x);
+        top = std::fmin(top, g.y), bottom = std::fmax(bottom, g.y);
+    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.score);
-        // Course 3, first place.
-        game.p_ManageOnline(U(Answer(2) + "1{" + c.name + "{" + c.score + "{x{"));
+        SCOPED_TRACE(c.name.substr(0, 20) + " " + c.score);
+        // Course 3, every place.
+        std::string answer = Answer(2);
+        for (int k = 0; k < 5; ++k) answer += "1{" + c.name + "{" + c.score + "{x{";
+        game.p_ManageOnline(U(answer));
         EXPECT_EQ(bbStringToUtf8(bb_zump_ZUMP_OnName[60]), c.keptName);
         EXPECT_EQ(bb_zump_ZUMP_OnScore[60], c.keptScore);
-        std::string board = Text(Draw(0, 1));
-        EXPECT_EQ(board.substr(0, 6 + c.shown.size()), "Online" + c.shown);
+        for (int method = INPUT_KEYBOARD; method <= INPUT_POINTER; ++method) {
+            // Escapes draw per input method; a board holds none.
+            bb_zump_KeyPadMouse = method;
+            std::vector<Glyph> glyphs = Draw(0, 1);
+            std::string board = Text(glyphs);
+            EXPECT_EQ(board.substr(0, 6 + c.shown.size()), "Online" + c.shown);
+            EXPECT_EQ(board.size(), 6 + 5 * c.shown.size());
+            for (const Glyph& g : glyphs) {
+                EXPECT_GE(g.x, left) << g.c;
+                EXPECT_LE(g.x, right) << g.c;
+                EXPECT_GE(g.y, top) << g.c;
+                EXPECT_LE(g.y, bottom) << g.c;
+            }
+        }
     }
 
     // Five names of 209,000 characters on the course shown draw no more

@@ -44,6 +44,8 @@ public:
         return 0;
     }
     String LoadState() override { return state; }
+    // A line for the player, as the host's file operations say them.
+    void Say(const String& line) { TellPlayer(line); }
 
     // A joystick in port 0, once plugged in, whose buttons the test holds.
     bool padPlugged = false;

@@ -225,6 +225,20 @@ TEST_F(GameProgram, MissingDataFolderStopsWithOneLineNamingIt) {
     std::filesystem::create_directory_symlink(dir / "gone", dir / "data");
     EXPECT_EQ(Run(copy.string(), ""), 1);
     EXPECT_EQ(Lines(err), 1) << err;
+
+    // So is a folder holding none of the game's files, empty or not; one of
+    // them is enough for the game to start and name the others it misses.
+    std::filesystem::remove(dir / "data");
+    std::filesystem::create_directories(dir / "data" / "525");
+    EXPECT_EQ(Run(copy.string(), ""), 1);
+    EXPECT_EQ(err, "bramblewick-run: cannot find the game's data folder " + (dir / "data").string() + "\n");
+    std::ofstream(dir / "data" / "README") << "not the game's\n";
+    std::ofstream(dir / "data" / "525" / "gfx.jpg") << "not the game's\n";
+    EXPECT_EQ(Run(copy.string(), ""), 1);
+    EXPECT_EQ(Lines(err), 1) << err;
+    std::ofstream(dir / "data" / "525" / "gfx.png") << "the game's, damaged\n";
+    EXPECT_NE(Run(copy.string(), ""), 1) << "starts, and finds no display";
+    EXPECT_EQ(err.find("data folder"), std::string::npos) << err;
 }
 
 }  // namespace

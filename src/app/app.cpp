@@ -142,7 +142,8 @@ int bb_app_SaveState(const String& state) {
     return 0;
 }
 
-void bb_app_KeepStateCopy() { bb_app__game->KeepStateCopy(); }
+void bb_app_KeepStateCopy(const String& why) { bb_app__game->KeepStateCopy(why); }
+bool bb_app_TakeNotice(String& line) { return bb_app__game->TakeNotice(line); }
 
 int bb_app_GetDate(Array<int>& date) {
     bb_app__game->GetDate(date);

@@ -67,9 +67,13 @@ int bb_app_SetUpdateRate(int hertz);
 int bb_app_Millisecs();
 String bb_app_LoadState();
 int bb_app_SaveState(const String& state);
-// The state just loaded did not load whole: the host keeps a copy of its file
-// before the next save replaces it.
-void bb_app_KeepStateCopy();
+// The state just loaded did not load whole (`why` says how): the host keeps a
+// copy of its file, tells the player, and replaces nothing until the copy is
+// made.
+void bb_app_KeepStateCopy(const String& why);
+// The oldest line the host said for the player (a profile that is damaged,
+// cannot be read or cannot be saved) that the game has not shown yet.
+bool bb_app_TakeNotice(String& line);
 int bb_app_GetDate(Array<int>& date);
 Array<int> bb_app_GetDate2();
 int bb_app_DeviceWidth();

@@ -212,6 +212,10 @@ bool gxtkAudio::LoadSample__UNSAFE__(gxtkSample* sample, const String& path) {
     if (format == 1 && chans == 2) alFormat = AL_FORMAT_STEREO8;
     if (format == 2 && chans == 1) alFormat = AL_FORMAT_MONO16;
     if (format == 2 && chans == 2) alFormat = AL_FORMAT_STEREO16;
+    if (alFormat == 0)
+        host->DataFileBroken(path, u"sound",
+                             u"channels " + bbStringFromInt(chans) + u", bits " + bbStringFromInt(8 * format) +
+                                 u"; only mono or stereo of 8 or 16 bits can play");
 
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
@@ -308,7 +312,7 @@ int gxtkAudio::PlayMusicStream(const String& path, int flags) {
     if (musicStream) musicStream->Close(music.source);
     if (!IsOggPath(path)) return 0;
     BBGame* host = BBGame::_game;
-    FILE* file = host ? host->OpenFile(path, u"rb") : nullptr;
+    FILE* file = host ? host->OpenDataFile(path, u"sound") : nullptr;
     if (!file) return -1;
     if (!musicStream) musicStream = new gxtkMusicStream();
     if (!musicStream->Open(file, flags != 0)) return 0;

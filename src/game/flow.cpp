@@ -69,6 +69,9 @@ const LoadStep kLoadSteps[] = {
 
 const int kLastLoadStep = 61;
 
+// The tune of a course.
+const char16_t kTune[] = u"syrup";
+
 void RunOverlays() {
     if (bb_zump_ZUMP_OptCred == OVERLAY_OPTIONS) bb_zump_Options();
     if (bb_zump_ZUMP_OptCred == OVERLAY_CREDITS) bb_zump_Credits();
@@ -102,6 +105,17 @@ void DrawLoadingScreen(int L) {
 }
 
 }  // namespace
+
+Array<String> bb_mygame_DataFiles() {
+    const int game = scoremsg::kGolfGameNumber;
+    Array<String> files = {bb_zump_ImagePath(IMG_FONT, u"bandwidth", game), bb_zump_EffectPath(SFX_JINGLE, game),
+                           bb_zump_TunePath(kTune, game)};
+    for (const LoadStep& s : kLoadSteps) {
+        if (s.image) files.push_back(bb_zump_ImagePath(s.image, s.name, game));
+        if (s.sound) files.push_back(bb_zump_EffectPath(s.sound, game));
+    }
+    return files;
+}
 
 int c_MyGame::p_OnCreate() {
     bb_zump_ZUMP_GameNum = scoremsg::kGolfGameNumber;
@@ -239,7 +253,7 @@ int c_MyGame::p_GotoGame() {
     bb_scorecard_NewGame();
     p_NewLevel();
     bb_guide_CourseStarted();
-    bb_zump_PlayTune(u"syrup", 1);
+    bb_zump_PlayTune(kTune, 1);
     bb_zump_ZUMP_GameMode = MODE_PLAY;
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_name.h"
+#include "shell/zump_notice.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
@@ -264,8 +265,8 @@ int c_MyGame::p_MainMenu() {
     // centred on the screen's edges once they are fully open.
     bb_zump_Draw_Scoreboard((float)(3 * w + a + 64), (float)(h - 190), 0, 0);
 
-    // Over the menu, which it holds while it is up: the result of the game
-    // just recorded.
-    bb_scorecard_Run();
+    // Over the menu, which each holds while it is up: first the result of the
+    // game just recorded, then what the player must hear of their profile.
+    if (!bb_scorecard_Run()) bb_zump_Notice();
     return 0;
 }

@@ -55,3 +55,7 @@ extern c_MyGame* bb_mygame_game;
 
 // The nine course names, course 1 first.
 const Array<String>& bb_menu_CourseNames();
+
+// Every file the game loads from its data folder (pictures, font, effects and
+// the tune), as paths inside that folder.
+Array<String> bb_mygame_DataFiles();

@@ -11,6 +11,7 @@
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
+#include "shell/zump_text.h"
 
 namespace {
 
@@ -18,16 +19,18 @@ const String kPlaceholderName = u"Enter Name   ";
 const String kAnswerTag = u"OnlineScores";
 
 // What an answer can put on the board is what this game could have sent: a
-// name as long as name entry makes it, and a score the board shows whole in
-// its eight places. Anything longer is cut, so no answer can slow a frame
-// or draw outside the board.
+// name as long as name entry makes it, drawn on one line with no button
+// icons, and a score the board shows whole in its eight places. Anything
+// longer is cut, so no answer can slow a frame or draw outside the board.
 const size_t kNameLength = 13;
 const int kLowestScore = -9999999;
 const int kHighestScore = 99999999;
 // Numbers are read from their first 63 characters.
 const size_t kNumberLength = 63;
 
-int ShownScore(int score) { return std::max(kLowestScore, std::min(score, kHighestScore)); }
+// The score a field holds, read whole before it is brought onto the board: a
+// number past 32 bits must not wrap round to one that looks honest.
+int ShownScore(const String& field) { return bbStringToIntClamped(field, kLowestScore, kHighestScore); }
 
 // A request whose server has not finished answering by then is given up.
 const int kAnswerTimeLimitMs = 15000;
@@ -194,9 +197,9 @@ int c_MyGame::p_ManageOnline(const String& answer) {
         int at = SCORE_ROW * g + within / 4;
         size_t length = (end == String::npos ? answer.size() : end) - start;
         if (within % 4 == 1)
-            bb_zump_ZUMP_OnName[at] = answer.substr(start, std::min(length, kNameLength));
+            bb_zump_ZUMP_OnName[at] = bb_zump_PlainText(answer.substr(start, std::min(length, kNameLength)));
         else
-            bb_zump_ZUMP_OnScore[at] = ShownScore(bbStringToInt(answer.substr(start, std::min(length, kNumberLength))));
+            bb_zump_ZUMP_OnScore[at] = ShownScore(answer.substr(start, std::min(length, kNumberLength)));
     }
     return 0;
 }

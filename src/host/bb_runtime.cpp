@@ -10,18 +10,44 @@ String bbStringFromInt(int value) {
     return bbStringFromAscii(buf);
 }
 
-int bbStringToInt(const String& text) {
-    char buf[64];
-    size_t n = text.size() < 63 ? text.size() : 63;
-    for (size_t i = 0; i < n; ++i) buf[i] = (char)(text[i] & 0xff);
-    buf[n] = 0;
-    size_t i = 0;
-    while (i < n && (buf[i] == ' ' || (buf[i] >= '\t' && buf[i] <= '\r'))) ++i;
+namespace {
+
+// The sign and digits of a number text by the reading rule of bbStringToInt:
+// the magnitude wrapped to 32 bits as that rule has it, and the same magnitude
+// held at a ceiling above every int, which no further digit changes.
+struct Decimal {
     bool negative = false;
-    if (i < n && (buf[i] == '+' || buf[i] == '-')) negative = buf[i++] == '-';
-    unsigned int value = 0;
-    for (; i < n && buf[i] >= '0' && buf[i] <= '9'; ++i) value = value * 10u + (unsigned)(buf[i] - '0');
-    return negative ? (int)(0u - value) : (int)value;
+    unsigned wrapped = 0;
+    unsigned long long held = 0;
+};
+
+Decimal ReadDecimal(const String& text) {
+    const unsigned long long kCeiling = 1ull << 40;
+    size_t n = text.size() < 63 ? text.size() : 63;
+    auto at = [&text](size_t i) { return (char)(text[i] & 0xff); };
+    size_t i = 0;
+    while (i < n && (at(i) == ' ' || (at(i) >= '\t' && at(i) <= '\r'))) ++i;
+    Decimal d;
+    if (i < n && (at(i) == '+' || at(i) == '-')) d.negative = at(i++) == '-';
+    for (; i < n && at(i) >= '0' && at(i) <= '9'; ++i) {
+        unsigned digit = (unsigned)(at(i) - '0');
+        d.wrapped = d.wrapped * 10u + digit;
+        d.held = d.held >= kCeiling ? kCeiling : d.held * 10u + digit;
+    }
+    return d;
+}
+
+}  // namespace
+
+int bbStringToInt(const String& text) {
+    Decimal d = ReadDecimal(text);
+    return d.negative ? (int)(0u - d.wrapped) : (int)d.wrapped;
+}
+
+int bbStringToIntClamped(const String& text, int lowest, int highest) {
+    Decimal d = ReadDecimal(text);
+    long long value = d.negative ? -(long long)d.held : (long long)d.held;
+    return value < lowest ? lowest : (value > highest ? highest : (int)value);
 }
 
 String bbStringFromAscii(const char* text) {

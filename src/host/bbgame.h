@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "host/bb_runtime.h"
 #include "host/host_codes.h"
@@ -85,15 +87,21 @@ public:
     virtual int Millisecs();
     virtual void GetDate(Array<int>& date);
     // Replaces the state file in one step once the new text is whole on disk;
-    // 0, or -1 / -2 with one line on standard error naming the path and the
-    // reason (said once until a save succeeds again).
+    // when the state file is a symbolic link, the file it leads to is replaced
+    // and the link stays. 0, or -1 / -2 with one line for the player naming
+    // the path and the reason (said once until a save succeeds again).
     virtual int SaveState(const String& state);
     // The state file's text; empty when there is none. One that is there but
-    // cannot be read gives one line and empty text, and is never replaced.
+    // cannot be read, or a link that leads nowhere, gives one line for the
+    // player and empty text, and is never replaced.
     virtual String LoadState();
-    // The state just loaded did not load whole: its bytes are kept beside it
-    // under a new name before the next save replaces it.
-    virtual void KeepStateCopy();
+    // The state just loaded did not load whole (`why` says how): its bytes are
+    // kept beside it under a new name now, and the player is told. Should
+    // that fail, the next save tries again and replaces nothing until it can.
+    virtual void KeepStateCopy(const String& why);
+    // The oldest line said for the player (TellPlayer) that has not been
+    // taken yet; false when there is none.
+    virtual bool TakeNotice(String& line);
     virtual String LoadString(const String& path);
     virtual int CountJoysticks(bool update);
     virtual bool PollJoystick(int port, float joyx[2], float joyy[2], float joyz[2], bool buttons[32]);
@@ -109,6 +117,11 @@ public:
     virtual String PathToFilePath(const String& path);
     // A C stream the caller closes, or null.
     virtual FILE* OpenFile(const String& path, const String& mode);
+    // A data file (`kind` "image", "sound" ...) opened for reading, or null
+    // with one line on standard error naming it and the reason.
+    FILE* OpenDataFile(const String& path, const char16_t* kind);
+    // One line on standard error: the data file could be read but not used.
+    void DataFileBroken(const String& path, const char16_t* kind, const String& why);
     // The whole file in a block from malloc that the caller frees, or null.
     virtual unsigned char* LoadData(const String& path, int* length);
     // 8-bit pixels at the file's own channel count (1 to 4), from malloc, or null.
@@ -131,7 +144,10 @@ public:
     virtual bool FrameChanged();
 
 protected:
-    int SaveFailed(const std::string& path, int result);
+    // One line on standard error that the game also shows the player.
+    void TellPlayer(const String& line);
+    void SayOncePerFile(const String& file, const String& line);
+    int SaveFailed(const String& line, int result);
     bool KeepDamagedState();
 
     template <typename Call>
@@ -139,12 +155,20 @@ protected:
 
     BBGameDelegate* _delegate = nullptr;
     // The state file as last loaded: its bytes, whether it could not be read,
-    // whether it did not load whole (a copy is still to be kept), and whether
-    // a failed save has been reported.
+    // whether it did not load whole (a copy is still to be kept) and how, and
+    // whether a failed save has been reported.
     std::string _stateBytes;
     bool _stateLocked = false;
     bool _stateDamaged = false;
+    String _stateDamage;
     bool _saveFailureSaid = false;
+    // Lines for the player not yet taken by the game, oldest first.
+    std::vector<String> _notices;
+    // Data files already said to be missing or broken: one line each, however
+    // often the game asks for them (a tune at every course). Loads may run
+    // off the main thread, so the list has a lock.
+    std::vector<String> _badDataFiles;
+    std::mutex _badDataFilesLock;
     bool _keyboardEnabled = false;
     int _updateRate = 0;
     bool _started = false;

@@ -124,6 +124,7 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
     glfwGetWindowSize(_window, &_width, &_height);
 
     glfwMakeContextCurrent(_window);
+    plat_KeepGraphicsDriversLoaded();
     if (_swapInterval >= 0) glfwSwapInterval(_swapInterval);
 
     glfwSetKeyCallback(_window, OnKey);

@@ -8,16 +8,16 @@
 #include "host/glfwgame.h"
 
 unsigned char* bb_host_LoadImageFile(BBGame* host, const String& path, int* width, int* height, int* depth) {
-    FILE* file = host->OpenFile(path, u"rb");
+    // A missing or damaged image is drawn as nothing, but the player hears
+    // which file it is.
+    FILE* file = host->OpenDataFile(path, u"image");
     if (!file) return nullptr;
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load_from_file(file, &w, &h, &channels, 0);
     std::fclose(file);
     if (!pixels) {
-        // Drawn as nothing, but the player hears which file is damaged.
         const char* why = stbi_failure_reason();
-        bbPrintError(u"Cannot decode the image " + host->PathToFilePath(path) + u": " +
-                     bbStringFromUtf8(why ? why : "unknown reason"));
+        host->DataFileBroken(path, u"image", bbStringFromUtf8(why ? why : "unknown reason"));
         return nullptr;
     }
     *width = w;

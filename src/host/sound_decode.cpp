@@ -217,5 +217,16 @@ unsigned char* LoadAudioFile(FILE* file, const String& path, int* length, int* c
 }
 
 unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz) {
-    return LoadAudioFile(OpenFile(path, u"rb"), path, length, channels, format, hertz);
+    // A missing or damaged sound is silence, but the player hears which file it is.
+    FILE* file = OpenDataFile(path, u"sound");
+    if (!file) return nullptr;
+    unsigned char* data = LoadAudioFile(file, path, length, channels, format, hertz);
+    if (!data) {
+        String lower = lowerCase(path);
+        DataFileBroken(path, u"sound",
+                       endsWith(lower, u".wav")   ? u"not a PCM WAVE file"
+                       : endsWith(lower, u".ogg") ? u"not an Ogg Vorbis stream"
+                                                  : u"neither a .wav nor an .ogg file");
+    }
+    return data;
 }

@@ -2,10 +2,13 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 // errno of the last failed file call of each thread, kept apart so that
@@ -54,6 +57,23 @@ int plat_WriteNewFile(const std::string& path, const std::string& bytes) {
     if (whole) return 0;
     unlink(path.c_str());
     return -2;
+}
+
+bool plat_RealFile(const std::string& path, std::string& real) {
+    struct stat entry;
+    if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+        real = path;
+        return true;
+    }
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) {
+        real = resolved;
+        return true;
+    }
+    Failed();
+    ssize_t n = readlink(path.c_str(), resolved, sizeof resolved);
+    real.assign(resolved, n > 0 ? (size_t)n : 0);
+    return false;
 }
 
 std::string plat_FileErrorText() { return std::strerror(lastFileError); }

@@ -20,6 +20,11 @@ bool plat_RenameFile(const std::string& from, const std::string& to);
 // Removes a file's name; a link is removed itself, never what it points to.
 // False (and the file left) when it cannot be removed.
 bool plat_RemoveFile(const std::string& path);
+// The file a name stands for: the name itself, or for a symbolic link the
+// file it finally leads to, as a path with no link left in it. False when the
+// name is a link that leads nowhere (to nothing, or round in a loop); `real`
+// then holds what the link itself says, and the error says why.
+bool plat_RealFile(const std::string& path, std::string& real);
 // The last failed file call of this thread: why, in the system's words
 // ("Permission denied"), and whether it failed only because nothing had the
 // name, because a folder had it, or because something had it already.
@@ -54,6 +59,13 @@ void plat_ReturnLargeBlocks();
 // so that filling it later does not stop on a page fault per page. Contents
 // do not change; only a hint.
 void plat_PreparePages(void* block, size_t bytes);
+
+// In a build with the leak checker: the OpenGL driver modules loaded so far
+// (Mesa's *_dri.so) stay loaded until the process ends. The GL library
+// unloads them when the last context goes, before the check runs at exit;
+// what they still held would then be blamed on an unknown module. In other
+// builds it does nothing.
+void plat_KeepGraphicsDriversLoaded();
 
 // Process services: signals, locale, raw output and exit.
 enum { PLAT_SIGNAL_SEGV, PLAT_SIGNAL_ILL, PLAT_SIGNAL_FPE, PLAT_SIGNAL_OTHER };

@@ -2,13 +2,24 @@
 // fatal signals and exit.
 #include "platform/platform.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PLAT_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAT_LEAK_CHECKED 1
+#endif
+#endif
 
 std::string plat_ExecutableDir() {
     char buf[4096];
@@ -70,3 +81,19 @@ void plat_OnFatalSignal(void (*handler)(int kind)) {
 }
 
 void plat_ExitNow(int code) { _exit(code); }
+
+void plat_KeepGraphicsDriversLoaded() {
+#ifdef PLAT_LEAK_CHECKED
+    // Opening a loaded module again with RTLD_NODELETE pins it for the rest
+    // of the process; RTLD_NOLOAD makes sure nothing new is loaded.
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            size_t length = name ? std::strlen(name) : 0;
+            if (length > 7 && std::strcmp(name + length - 7, "_dri.so") == 0)
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}

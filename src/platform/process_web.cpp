@@ -24,3 +24,6 @@ void plat_SleepMs(int) {}
 void plat_OnFatalSignal(void (*)(int)) {}
 
 void plat_ExitNow(int code) { emscripten_force_exit(code); }
+
+// A page loads no driver modules, and its builds run no leak checker.
+void plat_KeepGraphicsDriversLoaded() {}

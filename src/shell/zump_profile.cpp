@@ -82,6 +82,12 @@ private:
     int _count = 0;
 };
 
+// How a profile text can fail to load whole, as said to the player.
+const char16_t kNotAProfile[] = u"it is not a profile this game can read";
+const char16_t kOtherGame[] = u"it belongs to another game";
+const char16_t kCheckFailed[] = u"a check value does not match";
+const char16_t kCutShort[] = u"it is cut short";
+
 void PutField(String& out, int value) {
     out += bbStringFromInt(value);
     out += u'|';
@@ -191,7 +197,7 @@ String bb_zump_ProfileText() {
 
 void bb_zump_Save() { bb_app_SaveState(bb_zump_ProfileText()); }
 
-bool bb_zump_LoadProfileText(const String& text) {
+const char16_t* bb_zump_LoadProfileText(const String& text) {
     const int settingsModulus = SettingsModulus();
 
     bb_zump_SetDefaults();
@@ -199,7 +205,12 @@ bool bb_zump_LoadProfileText(const String& text) {
     bb_zump_NewUser();
 
     FieldReader fields(text);
-    if (!fields.NextIsTag()) return text.empty();
+    if (!fields.NextIsTag()) return text.empty() ? nullptr : kNotAProfile;
+    // Every profile this game writes has all its fields, the empty one after
+    // the final "|" included, and the format has no shorter version: fewer
+    // fields, or a last one cut, mean the text was cut short. What was read
+    // still stands, but the text did not load whole.
+    const char16_t* const cut = fields.Has(ZUMP_PROFILE_FIELDS - 1) ? nullptr : kCutShort;
 
     // Settings and check A. The settings read are only kept once the game
     // number among them says the profile is this game's.
@@ -211,17 +222,17 @@ bool bb_zump_LoadProfileText(const String& text) {
         a = CheckMod((long long)a + bb_zump_ZUMP_Set[slot], settingsModulus);
     }
     // A bad check A resets only what the defaults cover; other settings stand.
-    bool whole = true;
+    const char16_t* damage = cut;
     if (fields.Has(kSavedSettings + 1) && fields.NextInt() != a) {
         bb_zump_SetDefaults();
-        whole = false;
+        if (!damage) damage = kCheckFailed;
     }
     // A profile with another game number, damaged or not, is ignored as a
     // whole: none of its settings stay behind.
     if (bb_zump_ZUMP_Set[SET_GAME_NUMBER] != bb_zump_ZUMP_GameNum) {
         std::memcpy(bb_zump_ZUMP_Set, before, sizeof before);
         bb_zump_SetDefaults();
-        return false;
+        return cut ? cut : kOtherGame;
     }
 
     // Name and identity with check B.
@@ -245,7 +256,7 @@ bool bb_zump_LoadProfileText(const String& text) {
                 bb_zump_ZUMP_UserIDB = 0;
                 NewIdentity();
                 identityBroken = true;
-                whole = false;
+                if (!damage) damage = kCheckFailed;
             }
         }
     }
@@ -266,14 +277,14 @@ bool bb_zump_LoadProfileText(const String& text) {
         if (m < kCheckedScores && m % kGroup == kGroup - 1 && fields.Has(fields.Next())) {
             if (fields.NextInt() != c) {
                 std::memset(&bb_zump_ZUMP_Score[m - 31], 0, kGroup * sizeof(int));
-                whole = false;
+                if (!damage) damage = kCheckFailed;
             }
             c = 0;
         }
     }
-    return whole;
+    return damage;
 }
 
 void bb_zump_Load() {
-    if (!bb_zump_LoadProfileText(bb_app_LoadState())) bb_app_KeepStateCopy();
+    if (const char16_t* damage = bb_zump_LoadProfileText(bb_app_LoadState())) bb_app_KeepStateCopy(damage);
 }

@@ -29,10 +29,11 @@ void bb_zump_Load();
 // The text Save stores; sets setting 6 to the game number first.
 String bb_zump_ProfileText();
 // Load's work on a given text: whatever the text holds, the profile ends up
-// usable (defaults and a new identity where the checks fail). False when
-// something in the text was set aside: a foreign tag or game number, or a
-// failed check; Load then has the host keep a copy of the file.
-bool bb_zump_LoadProfileText(const String& text);
+// usable (defaults and a new identity where the checks fail). Null when it
+// loaded whole (or there was no text); otherwise how it did not, in a few
+// words for the player: a foreign tag or game number, a failed check, or a
+// text cut short. Load then has the host keep a copy of the file.
+const char16_t* bb_zump_LoadProfileText(const String& text);
 
 void bb_zump_SetDefaults();
 // Reads a setting when value is the sentinel -3717, else stores it. Slots

@@ -176,8 +176,8 @@ void bb_zump_DrawImg(int slot, float x, float y, int frame) {
     r[13] = (float)(frame % frames);
 }
 
-String bb_zump_ImagePath(int slot, const String& name) {
-    String folder = slot > 69 ? String(u"common") : bbStringFromInt(bb_zump_ZUMP_GameNum);
+String bb_zump_ImagePath(int slot, const String& name, int game) {
+    String folder = slot > 69 ? String(u"common") : bbStringFromInt(game);
     return folder + u"/" + name + u".png";
 }
 

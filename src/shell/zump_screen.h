@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/bb_runtime.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_style_slots.h"
 
 class c_Image;
@@ -86,7 +87,8 @@ void bb_zump_DrawImg(int slot, float x, float y, int frame);
 
 // Loads "common/<name>.png" for slots above 69, else "<game number>/<name>.png".
 void bb_zump_LoadImg(int slot, const String& name, int frameW, int frameH, int frames);
-// The image path of a slot, shared with the font loader.
-String bb_zump_ImagePath(int slot, const String& name);
+// The image path of a slot in the data folder, shared with the font loader;
+// `game` is the game number (the running game's unless given).
+String bb_zump_ImagePath(int slot, const String& name, int game = bb_zump_ZUMP_GameNum);
 
 float bb_zump_Dist(float x1, float y1, float x2, float y2);

@@ -30,14 +30,15 @@ void EmptySlot(int slot) {
     bb_zump_ZUMP_SFX[slot] = nullptr;
 }
 
-String EffectPath(int number) {
+}  // namespace
+
+String bb_zump_EffectPath(int number, int game) {
     String n = bbStringFromInt(number);
     if (number >= 70) return u"common/0" + n + u".wav";
-    String game = bbStringFromInt(bb_zump_ZUMP_GameNum);
-    return game + (number < 10 ? u"/sfx/00" : u"/sfx/0") + n + u".wav";
+    return bbStringFromInt(game) + (number < 10 ? u"/sfx/00" : u"/sfx/0") + n + u".wav";
 }
 
-}  // namespace
+String bb_zump_TunePath(const String& name, int game) { return bbStringFromInt(game) + u"/sfx/" + name + u".ogg"; }
 
 void bb_zump_sound_Init() {
     for (int slot = 0; slot < SFX_SLOTS; ++slot) EmptySlot(slot);
@@ -61,7 +62,7 @@ void bb_zump_LoadSFX(int slot, int number) {
     if (number == -1) number = slot;
     EmptySlot(slot);
     if (number >= 100 || !bb_audio_device) return;
-    bb_zump_ZUMP_SFX[slot] = bb_audio_LoadSound(EffectPath(number));
+    bb_zump_ZUMP_SFX[slot] = bb_audio_LoadSound(bb_zump_EffectPath(number));
 }
 
 void bb_zump_PlaySFX(int slot, float rate, float volume, float pan) {
@@ -93,7 +94,7 @@ void bb_zump_PlayTune(const String& name, int loop) {
     String tune = name == u"-1" && !bb_zump_ZUMP_LastTune.empty() ? bb_zump_ZUMP_LastTune : name;
     if (tune.empty()) return;
     bb_zump_ZUMP_LastTune = tune;
-    String path = bbStringFromInt(bb_zump_ZUMP_GameNum) + u"/sfx/" + tune + u".ogg";
+    String path = bb_zump_TunePath(tune);
     if (bb_zump_ZUMP_MusicPlaying != 0) {
         if (bb_audio_device) bb_audio_StopMusic();
         bb_zump_ZUMP_MusicPlaying = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/bb_runtime.h"
+#include "shell/zump_flow.h"
 
 class c_Sound;
 
@@ -26,6 +27,10 @@ void bb_zump_LoadSFX(int slot, int number = -1);
 // Plays the effect in `slot`. A rate of -1 picks the pitch at random (always
 // 1 for slots above 90); the random number is drawn either way.
 void bb_zump_PlaySFX(int slot, float rate = -1, float volume = 0.99f, float pan = 0);
+// Paths in the data folder of effect `number` and of tune `name`; `game` is
+// the game number (the running game's unless given).
+String bb_zump_EffectPath(int number, int game = bb_zump_ZUMP_GameNum);
+String bb_zump_TunePath(const String& name, int game = bb_zump_ZUMP_GameNum);
 // Starts the tune `name` ("-1" replays the last one); loop 1 repeats it.
 void bb_zump_PlayTune(const String& name, int loop);
 void bb_zump_StopTune();

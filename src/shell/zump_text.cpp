@@ -124,6 +124,14 @@ int bb_zump_Text(float x, float y, const String& text, float alignX, float align
     return (int)px;
 }
 
+String bb_zump_PlainText(String text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < 32 || text[i] == kEscape) text[i] = u'?';
+        if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'n') text[i] = u'/';
+    }
+    return text;
+}
+
 String bb_zump_Left(const String& s, int n) {
     int len = (int)s.size();
     if (n >= len) return s;

@@ -15,6 +15,12 @@ void bb_zump_LoadFont(int slot, const String& name);
 int bb_zump_Text(float x, float y, const String& text, float alignX = 0, float alignY = 0, float wavePhase = 0,
                  float waveAmp = 0);
 
+// Text from outside the game (a server's answer, a system message) drawn as
+// it stands: the button-icon escape and control characters read as "?", and
+// a backslash before "n" as "/", so that it draws no icon and starts no new
+// line. Other units stay (those the font lacks draw nothing).
+String bb_zump_PlainText(String text);
+
 String bb_zump_Left(const String& s, int n);
 String bb_zump_Right(const String& s, int n);
 // s right-aligned in a field of n characters filled with pad.
