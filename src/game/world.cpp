@@ -181,8 +181,16 @@ void bb_world_Init() {
 }
 
 // Row 976 and beyond are never reached by the game, so a game start clears
-// only the first 5,000,000 values.
-void bb_zump_ResetGrid() { ZeroWhereSet(bb_zump_grid, 5000000 * sizeof(float)); }
+// only the first 5,000,000 values. The part made ready for a game is zeroed
+// where set and stays ready; the rest is handed back rather than read, since
+// where the system has no shared zero page even reading a page never written
+// gives it memory of its own (20 MB at the menu, on such a machine).
+void bb_zump_ResetGrid() {
+    const size_t kCleared = 5000000 * sizeof(float);
+    size_t ready = gridReady < kCleared ? gridReady : kCleared;
+    ZeroWhereSet(bb_zump_grid, ready);
+    ClearTable((unsigned char*)bb_zump_grid + ready, kCleared - ready);
+}
 
 void bb_world_PrepareGrid() { gridWanted = kGeneratedBytes; }
 
