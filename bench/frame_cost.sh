@@ -353,6 +353,8 @@ if [ "$scenes" = memory ]; then
     memory_report "$pid" "just after the selection moved"
     sleep 3
     memory_report "$pid" "3 s later"
+    sleep 7
+    memory_report "$pid" "10 s later"
     press F11
     sleep 3
     memory_report "$pid" "full screen 1280x720, 3 s"
