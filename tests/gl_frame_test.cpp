@@ -240,19 +240,29 @@ void RenderFrame(gxtkGraphics* driver) {
     driver->EndRender();
 }
 
+// The scene drawn through a driver that counts its uses of the window copy.
+class FrameSceneTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        delete driver;
+        counting = new CountingGraphics();
+        driver = counting;
+        bb_graphics_SetGraphicsDevice(driver);
+        SetUpScene(host);
+        ASSERT_NE(bb_zump_ZUMP_Img[5], nullptr);
+    }
+
+    CountingGraphics* counting = nullptr;
+};
+
 }  // namespace
 
 // Each step changes a little of a scene. Drawn as the game runs (a frame that
 // changes little starts from the window copy and redraws only its damage),
 // every step shows exactly the pixels of the same step drawn in full.
-TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
-    delete driver;
-    CountingGraphics* counting = new CountingGraphics();
-    driver = counting;
-    bb_graphics_SetGraphicsDevice(driver);
-    SetUpScene(host);
-    ASSERT_NE(bb_zump_ZUMP_Img[5], nullptr);
-
+TEST_F(FrameSceneTest, RedrawnDamageEqualsTheFullDrawing) {
     struct Step {
         const char* what;
         std::function<void(Scene&)> change;
@@ -309,13 +319,7 @@ TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
 // Two seconds at rest let the window copy go, and its memory with it, also
 // when the last frame drawn started from the copy: the renderer must not keep
 // the texture that frame sampled until something is drawn again.
-TEST_F(FrameTest, RestingGivesTheCopysMemoryBack) {
-    delete driver;
-    CountingGraphics* counting = new CountingGraphics();
-    driver = counting;
-    bb_graphics_SetGraphicsDevice(driver);
-    SetUpScene(host);
-    ASSERT_NE(bb_zump_ZUMP_Img[5], nullptr);
+TEST_F(FrameSceneTest, RestingGivesTheCopysMemoryBack) {
     Scene scene;
     for (float meter : {10.0f, 20.0f, 30.0f}) {
         scene.meter = meter;
