@@ -7,10 +7,14 @@
 
 namespace {
 
-// Clears the tables as a game start does and plays holes 1..hole - 1, so the
-// measured hole starts from the state a game gives it.
+// Clears the tables as a game start does, after the course list made the
+// grid ready, and plays holes 1..hole - 1, so the measured hole starts from
+// the state a game gives it.
 void PlayBefore(int course, int hole) {
     bbInit();
+    bb_world_PrepareGrid();
+    for (int i = 0; i < 64; ++i) bb_world_PrepareGridStep();
+    bb_zump_FlushGame(1, 1, 1);
     for (int h = 1; h < hole; ++h) bb_world_GenerateHole(course, h);
 }
 

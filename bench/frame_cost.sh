@@ -11,7 +11,8 @@
 #     probe measures both), since llvmpipe charges for every small quad; the
 #     menu at rest also beside the floor program drawing nothing, only
 #     waking 60 times a second with a tune playing;
-#   - private dirty memory and RSS (from /proc/PID/smaps_rollup);
+#   - private dirty memory and RSS (from /proc/PID/smaps_rollup), and the
+#     private dirty memory by kind of mapping (from /proc/PID/smaps);
 #   - the longest pause of the frame loop while a course starts, over 5 starts
 #     (from the frame probe, bench/frame_probe.c, preloaded into the game);
 #   - frames shown per second in full screen (1280x720) while the golfer walks,
@@ -22,7 +23,7 @@
 # never asserted. A second build folder (say, of an older commit) is measured
 # after the first, for a before and after in one run.
 #
-# Usage: bash bench/frame_cost.sh [build folder] [seconds per scene] [other build folder | starts]
+# Usage: bash bench/frame_cost.sh [build folder] [seconds per scene] [other build folder | starts | memory]
 # "starts" measures only the five course starts, each with the longest pause
 # of the frame loop while the course list is open, the length of the pass
 # that starts the game (found by the tune it opens: the frame probe logs files
@@ -30,6 +31,10 @@
 # second after choosing, over the 3 s that the full run measures (with the
 # part of it spent before the frame's swap), and over the next 3 s of play
 # for comparison, when the start is long past.
+# "memory" measures only the menu's memory, by kind, where it varies: with
+# OpenAL's null device and with no sound device, 1, 5 and 25 s after the
+# window opens, just after the selection moves and 3 s later (the window
+# copy is handed back after 2 s at rest), and in full screen.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,7 +44,7 @@ scenes=all
 other=""
 case ${3:-} in
   "") ;;
-  starts) scenes=starts ;;
+  starts | memory) scenes=$3 ;;
   *) other=$(cd "$3" && pwd) ;;
 esac
 game="$build/bramblewick-run"
@@ -101,6 +106,69 @@ memory() {
     /proc/"$1"/smaps_rollup
 }
 
+# Private dirty memory of process $1 by kind of mapping, in MB, largest first:
+# the program's tables (the anonymous mapping after its own file: zeroed
+# globals), the heap, threads' stacks (above a guard page), threads' malloc
+# arenas (at 64 MB boundaries), other anonymous mappings (large blocks:
+# textures, sound mixing, decoded images) with the largest of them, the main
+# stack, and each mapped file of 0.1 MB or more (a library's relocated data),
+# the smaller ones together.
+memory_kinds() {
+  awk '
+    /^[0-9a-f]+-[0-9a-f]+ / {
+      split($1, r, "-")
+      name = $6
+      for (i = 7; i <= NF; ++i) name = name " " $i
+      if (name == "") {
+        if (prevName == program) kind = "program tables"
+        else if (prevPerm == "---p" && prevEnd == r[1] && prevSize == 4) kind = "thread stacks"
+        else if (r[1] ~ /[048c]000000$/) kind = "thread arenas"
+        else kind = "other anonymous"
+      } else if (name == "[heap]") kind = "heap"
+      else if (name ~ /^\[/) kind = substr(name, 2, length(name) - 2)
+      else { n = split(name, part, "/"); kind = part[n] }
+      if (program == "" && name ~ /^\//) program = name
+      prevPerm = $2; prevEnd = r[2]; prevName = name
+      next
+    }
+    /^Size:/ { prevSize = $2 }
+    /^Private_Dirty:/ {
+      d[kind] += $2
+      if (kind == "other anonymous" && $2 >= 512) block[++blocks] = $2
+    }
+    END {
+      for (k in d) if (d[k] < 102 && k !~ /anonymous|heap|program|thread|stack/) { d["other files"] += d[k]; delete d[k] }
+      while (1) {
+        top = ""
+        for (k in d) if (top == "" || d[k] > d[top]) top = k
+        if (top == "") break
+        if (d[top] >= 51) {
+          item = sprintf("%s %.1f", top, d[top] / 1024)
+          if (top == "other anonymous" && blocks > 0) {
+            item = item " (largest"
+            for (j = 0; j < 6; ++j) {
+              m = 0
+              for (i = 1; i <= blocks; ++i) if (block[i] > block[m]) m = i
+              if (m == 0) break
+              item = item sprintf(" %.1f", block[m] / 1024)
+              block[m] = 0
+            }
+            item = item ")"
+          }
+          line = line (line == "" ? "" : ", ") item
+        }
+        delete d[top]
+      }
+      print line
+    }' /proc/"$1"/smaps
+}
+
+# Process $1's memory under the label $2: the totals, then by kind.
+memory_report() {
+  echo "  $2: $(memory "$1")"
+  echo "    by kind (MB): $(memory_kinds "$1")"
+}
+
 # Frames shown per second in the window of a cpu_over line.
 shown_rate() {
   echo "$1" | awk '{print $6, $7}' | (read -r from to; awk -v from="$from" -v to="$to" \
@@ -140,12 +208,13 @@ start_game() {
   rm -f .tarvikstate
   : >"$work/frames.log"
   # FRAME_COST_GAME_LOG keeps what the game printed.
-  FRAME_PROBE_LOG="$work/frames.log" LD_PRELOAD="$probe" ALSOFT_DRIVERS=null "$game" \
+  # $sound "none" names a sound system no machine has: the game plays without.
+  FRAME_PROBE_LOG="$work/frames.log" LD_PRELOAD="$probe" ALSOFT_DRIVERS="${sound:-null}" "$game" \
     >>"${FRAME_COST_GAME_LOG:-$work/game.log}" 2>&1 &
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Bramblewick Run$" | head -n 1)
   xdotool windowfocus --sync "$window"
-  sleep 5  # loading, then the title drops in and the menu comes to rest
+  sleep "${1:-5}"  # loading, then the title drops in and the menu comes to rest
 }
 
 quit_game() {
@@ -270,6 +339,30 @@ if [ "$scenes" = starts ]; then
   exit 0
 fi
 
+if [ "$scenes" = memory ]; then
+  echo "Memory at the menu, $(date -u +%FT%TZ), $(nproc) cores, load $(cut -d ' ' -f 1-3 /proc/loadavg)"
+  for sound in null none; do
+    echo "Sound: $([ "$sound" = null ] && echo "OpenAL's null device" || echo "no device")"
+    start_game 1
+    memory_report "$pid" "1 s after the window opened (loading)"
+    sleep 4
+    memory_report "$pid" "menu at rest, 5 s"
+    sleep 20
+    memory_report "$pid" "menu at rest, 25 s"
+    press Down
+    memory_report "$pid" "just after the selection moved"
+    sleep 3
+    memory_report "$pid" "3 s later"
+    sleep 7
+    memory_report "$pid" "10 s later"
+    press F11
+    sleep 3
+    memory_report "$pid" "full screen 1280x720, 3 s"
+    quit_game
+  done
+  exit 0
+fi
+
 # The fill of the game's frames in windows, summed over the window boxes of
 # the records drawn (plain and textured): the menu 1.2 + 1.5, play 0.05 + 4.2
 # (the backdrop one of those windows).
@@ -304,13 +397,13 @@ measure_game() {
   c=$(cpu_over "$pid" "$secs")
   report_cpu "menu at rest" "$c" "$(shown_rate "$c")" "$fm"
   report_cpu "  beside the idle floor" "$c" "$(shown_rate "$c")" "$fid"
-  echo "  memory at menu: $(memory "$pid")"
+  memory_report "$pid" "memory at menu"
   enter_course
   close_help_card
   sleep 3  # the camera settles on the first hole
   c=$(cpu_over "$pid" "$secs")
   report_cpu "play, standing still" "$c" "$(shown_rate "$c")" "$fpl"
-  echo "  memory in play: $(memory "$pid")"
+  memory_report "$pid" "memory in play"
   start_meter 7  # the camera eases onto the golfer at the ball, and rests
   c=$(cpu_over "$pid" "$secs")
   report_cpu "play, meter running" "$c" "$(shown_rate "$c")" "$fpl"

@@ -138,37 +138,56 @@ TEST_F(CourseParts, CreaturesAreKindOneThenTwoAndNeverShareACell) {
     EXPECT_EQ(CreatureCells(), 3);
 }
 
-// The grid's clearing hands whole pages back and zeroes the partial ones at
-// its ends: every value, filled densely or only here and there, must read 0
+// The grid's clearing zeroes in place what was made ready for a game, hands
+// the other whole pages back and zeroes the partial ones at their ends: every
+// value, filled densely or only here and there, ready or not, must read 0
 // below 5,000,000 and keep its value from there on.
 TEST_F(CourseParts, ClearingsCoverTheirStatedRanges) {
     const int kGrid = (int)(sizeof bb_zump_grid / sizeof bb_zump_grid[0]);
-    for (int stride : {1, 1021}) {
-        SCOPED_TRACE(stride);
-        for (int i = 0; i < kGrid; i += stride) bb_zump_grid[i] = 1;
-        bb_zump_grid[kGrid - 1] = 1;
-        for (float& v : bb_zump_plr) v = 1;
-        for (float& v : bb_zump_obj) v = 1;
-        bb_zump_ResetGrid();
-        bb_zump_ResetPlrs();
-        bb_zump_ResetObjs();
-        int wrong = 0;
-        for (int i = 0; i < kGrid; ++i) {
-            bool set = i >= 5000000 && (i % stride == 0 || i == kGrid - 1);
-            if (bb_zump_grid[i] != (set ? 1.0f : 0.0f)) ++wrong;
+    for (int prepared : {0, 3, 20}) {
+        for (int stride : {1, 1021}) {
+            SCOPED_TRACE(testing::Message() << "prepared " << prepared << " MB, stride " << stride);
+            bb_world_Init();
+            bb_world_PrepareGrid();
+            for (int i = 0; i < prepared; ++i) bb_world_PrepareGridStep();
+            for (int i = 0; i < kGrid; i += stride) bb_zump_grid[i] = 1;
+            bb_zump_grid[kGrid - 1] = 1;
+            for (float& v : bb_zump_plr) v = 1;
+            for (float& v : bb_zump_obj) v = 1;
+            bb_zump_ResetGrid();
+            bb_zump_ResetPlrs();
+            bb_zump_ResetObjs();
+            int wrong = 0;
+            for (int i = 0; i < kGrid; ++i) {
+                bool set = i >= 5000000 && (i % stride == 0 || i == kGrid - 1);
+                if (bb_zump_grid[i] != (set ? 1.0f : 0.0f)) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(bb_zump_plr[1023], 0.0f);
+            EXPECT_EQ(bb_zump_obj[5099], 0.0f);
+            EXPECT_EQ(bb_zump_obj[5100], 1.0f);
+            bb_world_Init();
+            for (int i = 0; i < kGrid; ++i)
+                if (bb_zump_grid[i] != 0) ++wrong;
+            EXPECT_EQ(wrong, 0);
         }
-        EXPECT_EQ(wrong, 0);
-        EXPECT_EQ(bb_zump_plr[1023], 0.0f);
-        EXPECT_EQ(bb_zump_obj[5099], 0.0f);
-        EXPECT_EQ(bb_zump_obj[5100], 1.0f);
-        bb_world_Init();
-        for (int i = 0; i < kGrid; ++i)
-            if (bb_zump_grid[i] != 0) ++wrong;
-        EXPECT_EQ(wrong, 0);
     }
 }
 
 ResidentPages GeneratedPages() { return ResidentPagesOf(bb_zump_grid, (size_t)bb_world_Cell(0, 511) * sizeof(float)); }
+
+// The tables are cleared as the menu first comes up, long before any game.
+// Pages never written must not be read for that: on a system without a
+// shared zero page each page read takes memory of its own, and the grid
+// would hold 20 MB at the menu.
+TEST_F(CourseParts, ClearingAGridNeverWrittenTakesNoMemory) {
+    bb_world_Init();
+    bb_zump_FlushGame(1, 1, 1);
+    // Only the page where the cleared values end is read, for its values
+    // past the end are kept.
+    EXPECT_LE(ResidentPagesOf(bb_zump_grid, sizeof bb_zump_grid).resident, 1u);
+    for (int i = 0; i < 5000000; i += 4099) ASSERT_EQ(bb_zump_grid[i], 0.0f) << i;
+}
 
 // Making the grid ready is spread over the updates of the course list, 1 MB
 // an update: however many steps ran before the game starts, every layer of
@@ -198,6 +217,10 @@ TEST_F(CourseParts, GridIsMadeReadySliceBySliceWithoutChangingAHole) {
         for (int i = 0; i < bb_world_Cell(0, 511); i += 4099) ASSERT_EQ(bb_zump_grid[i], 0.0f) << i;
 
         bb_zump_FlushGame(1, 1, 1);
+        // The game's own clearing keeps what was made ready.
+        if (steps >= kAllSteps) {
+            EXPECT_EQ(GeneratedPages().resident, pages.all);
+        }
         std::string report = bb_world_CourseReport(3, 2);
         if (first.empty()) first = report;
         EXPECT_TRUE(report == first);

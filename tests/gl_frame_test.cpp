@@ -2,6 +2,7 @@
 // the picture on screen, and the clear that stands in for an opaque fill,
 // must leave exactly the pixels the full drawing would.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "shell/zump_frame.h"
 #include "shell/zump_screen.h"
 #include "startup.h"
+#include "support/proc_self.h"
 
 namespace {
 
@@ -216,27 +218,51 @@ struct Scene {
     }
 };
 
-}  // namespace
-
-// Each step changes a little of a scene. Drawn as the game runs (a frame that
-// changes little starts from the window copy and redraws only its damage),
-// every step shows exactly the pixels of the same step drawn in full.
-TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
-    delete driver;
-    CountingGraphics* counting = new CountingGraphics();
-    driver = counting;
-    bb_graphics_SetGraphicsDevice(driver);
+// The scene's tiles in image slot 5, its background, and the scale of a
+// 640 x 480 window.
+void SetUpScene(ImageHost& host) {
     host.WritePng("tiles.png", 16, 8, 4, [](int x, int y, int c) {
         int v = (x * 37 + y * 91 + c * 53) % 256;
         return c == 3 ? (x < 8 ? 255 : (x + y) * 9 % 256) : v;
     });
     bb_zump_ZUMP_Img[5] = bb_graphics_LoadImage2(u"tiles.png", 8, 8, 2, c_Image::CenterHandle);
-    ASSERT_NE(bb_zump_ZUMP_Img[5], nullptr);
     bb_zump_ZUMP_ImgD[5] = 2;
     bb_zump_ZUMP_DrawStyle[STYLE_BG_RED] = 30;
     bb_zump_ZUMP_DrawStyle[STYLE_BG_ALPHA] = 1;
-    bb_zump_ZUMP_TargetSize = 400;  // the scale of a 640 x 480 window: 0.8
+    bb_zump_ZUMP_TargetSize = 400;
+}
 
+void RenderFrame(gxtkGraphics* driver) {
+    driver->BeginRender();
+    bb_graphics_BeginRender();
+    bb_zump_RenderWorld();
+    bb_graphics_EndRender();
+    driver->EndRender();
+}
+
+// The scene drawn through a driver that counts its uses of the window copy.
+class FrameSceneTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        delete driver;
+        counting = new CountingGraphics();
+        driver = counting;
+        bb_graphics_SetGraphicsDevice(driver);
+        SetUpScene(host);
+        ASSERT_NE(bb_zump_ZUMP_Img[5], nullptr);
+    }
+
+    CountingGraphics* counting = nullptr;
+};
+
+}  // namespace
+
+// Each step changes a little of a scene. Drawn as the game runs (a frame that
+// changes little starts from the window copy and redraws only its damage),
+// every step shows exactly the pixels of the same step drawn in full.
+TEST_F(FrameSceneTest, RedrawnDamageEqualsTheFullDrawing) {
     struct Step {
         const char* what;
         std::function<void(Scene&)> change;
@@ -262,13 +288,7 @@ TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
         {"the first change after draws in full", [](Scene& s) { s.meter = 40; }, false},
         {"the next one starts from the copy", [](Scene& s) { s.meter = 41; }, true},
     };
-    auto render = [&] {
-        driver->BeginRender();
-        bb_graphics_BeginRender();
-        bb_zump_RenderWorld();
-        bb_graphics_EndRender();
-        driver->EndRender();
-    };
+    auto render = [&] { RenderFrame(driver); };
     std::vector<Array<int>> drawn;
     for (bool full : {false, true}) {
         Scene scene;
@@ -294,6 +314,30 @@ TEST_F(FrameTest, RedrawnDamageEqualsTheFullDrawing) {
             }
         }
     }
+}
+
+// Two seconds at rest let the window copy go, and its memory with it, also
+// when the last frame drawn started from the copy: the renderer must not keep
+// the texture that frame sampled until something is drawn again.
+TEST_F(FrameSceneTest, RestingGivesTheCopysMemoryBack) {
+    Scene scene;
+    for (float meter : {10.0f, 20.0f, 30.0f}) {
+        scene.meter = meter;
+        scene.Draw();
+        bb_zump_Buffer();
+        RenderFrame(driver);
+    }
+    ASSERT_EQ(counting->restores, 1) << "the last frame starts from the copy";
+    for (int frame = 1; frame < 120; ++frame) RenderFrame(driver);
+    ASSERT_EQ(counting->drops, 0);
+    // Freed memory is handed back at once, wherever the allocator had put it.
+    malloc_trim(0);
+    long before = ProcSelfPrivateDirtyKb();
+    RenderFrame(driver);
+    malloc_trim(0);
+    long after = ProcSelfPrivateDirtyKb();
+    ASSERT_EQ(counting->drops, 1);
+    EXPECT_GE(before - after, (long)W * H * 4 / 1024 * 3 / 4) << "of a copy of " << W * H * 4 / 1024 << " kB";
 }
 
 // A surface whose every texel is opaque, drawn at full alpha, is drawn without

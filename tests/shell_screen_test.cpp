@@ -12,6 +12,8 @@
 #include "shell/zump_frame.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_text.h"
+#include "startup.h"
+#include "support/proc_self.h"
 
 namespace {
 
@@ -164,6 +166,21 @@ TEST_F(ScreenTest, QueueDropsPastTheCapAndRenderDrawsAtMost4999) {
     EXPECT_FLOAT_EQ(bb_zump_ZUMP_Data[3], 4999);
     // The background plus 4999 records.
     EXPECT_EQ(graphics.Draws().size(), 5000u);
+}
+
+// The queues hold room for 5,000 records, but a menu fills a few hundred:
+// starting afresh hands their pages back, so only what frames fill takes
+// memory, and every value still reads 0.
+TEST_F(ScreenTest, StartingAfreshLeavesTheQueuesTakingNoMemory) {
+    for (int i = 0; i < 5100; ++i) bb_zump_Rect((float)(i % 256), (float)(i / 256), 1, 1);
+    bb_zump_Buffer();
+    for (int i = 0; i < 5100; ++i) bb_zump_Rect(1, 2, 3, 4);
+    bbInit();
+    for (const float* queue : {bb_zump_ZUMP_Draw, bb_zump_ZUMP_Buffer}) {
+        EXPECT_EQ(ResidentPagesOf(queue, sizeof bb_zump_ZUMP_Draw).resident, 0u);
+        EXPECT_EQ(*std::max_element(queue, queue + ZUMP_QUEUE_FLOATS), 0.0f);
+        EXPECT_EQ(*std::min_element(queue, queue + ZUMP_QUEUE_FLOATS), 0.0f);
+    }
 }
 
 // A record wholly outside the window would only be clipped away: it is not

@@ -148,18 +148,6 @@ void ZeroWhereSet(void* block, size_t bytes) {
     }
 }
 
-// Clears a large table for a fresh start: its whole pages go back to the
-// system and read as zero again, the partial pages at its ends are zeroed
-// where set.
-void ClearTable(void* table, size_t bytes) {
-    unsigned char *first, *last;
-    plat_ReleasePages(table, bytes, &first, &last);
-    unsigned char* start = (unsigned char*)table;
-    if (first == last) first = last = start + bytes;
-    ZeroWhereSet(start, (size_t)(first - start));
-    ZeroWhereSet(last, (size_t)(start + bytes - last));
-}
-
 // The rows a hole writes, and how much of them is ready in memory so far or
 // asked for; both count bytes from the grid's start.
 const size_t kGeneratedBytes = (size_t)bb_world_Cell(0, 511) * sizeof(float);
@@ -171,7 +159,7 @@ void bb_world_Init() {
     // Ordinary pages, not large ones: where memory is fragmented, a large
     // page is assembled by compacting memory inside the fault, which stopped
     // a frame for 50-130 ms. Small pages cost a millisecond more per hole.
-    ClearTable(bb_zump_grid, sizeof bb_zump_grid);
+    bbClearTable(bb_zump_grid, sizeof bb_zump_grid);
     gridReady = gridWanted = 0;
     std::memset(bb_zump_plr, 0, sizeof bb_zump_plr);
     std::memset(bb_zump_obj, 0, sizeof bb_zump_obj);
@@ -181,8 +169,16 @@ void bb_world_Init() {
 }
 
 // Row 976 and beyond are never reached by the game, so a game start clears
-// only the first 5,000,000 values.
-void bb_zump_ResetGrid() { ZeroWhereSet(bb_zump_grid, 5000000 * sizeof(float)); }
+// only the first 5,000,000 values. The part made ready for a game is zeroed
+// where set and stays ready; the rest is handed back rather than read, since
+// where the system has no shared zero page even reading a page never written
+// gives it memory of its own (20 MB at the menu, on such a machine).
+void bb_zump_ResetGrid() {
+    const size_t kCleared = 5000000 * sizeof(float);
+    size_t ready = gridReady < kCleared ? gridReady : kCleared;
+    ZeroWhereSet(bb_zump_grid, ready);
+    bbClearTable((unsigned char*)bb_zump_grid + ready, kCleared - ready);
+}
 
 void bb_world_PrepareGrid() { gridWanted = kGeneratedBytes; }
 

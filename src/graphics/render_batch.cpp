@@ -381,8 +381,25 @@ int gxtkGraphics::SaveWindow(int x, int y, int w, int h) {
 }
 
 void gxtkGraphics::DropWindowCopy() {
-    if (copySeq == _glfwGraphicsSeq && _glfwGraphicsSeq != 0) glDeleteTextures(1, &copyTexture);
+    if (copySeq == _glfwGraphicsSeq && _glfwGraphicsSeq != 0) {
+        glDeleteTextures(1, &copyTexture);
+        ReleaseSampledTextures();
+    }
     copySeq = -1;
+}
+
+void gxtkGraphics::ReleaseSampledTextures() {
+    // A renderer may hold on to the textures its last drawing sampled until
+    // it draws again (Mesa's llvmpipe does): a triangle the scissor box keeps
+    // off every pixel makes it let go now, while the window rests, once the
+    // drawing still queued with them is done.
+    if (primCount > 0) Flush();
+    ReadyFrame();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ApplyScissor();
+    glFinish();
 }
 
 int gxtkGraphics::RestoreWindow() {

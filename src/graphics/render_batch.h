@@ -67,6 +67,7 @@ private:
     void ReadyFrame();
     void ApplyBlend();
     void ApplyScissor();
+    void ReleaseSampledTextures();
     void UpdateColor();
     void Put(Vertex* out, float x, float y, float u, float v) const;
 

@@ -1,6 +1,9 @@
 #include "host/bb_runtime.h"
 
 #include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
 
 void bbError(const String& message) { throw bbRuntimeError{message}; }
 
@@ -112,4 +115,13 @@ void bbPrint(const String& text) {
 void bbPrintError(const String& text) {
     std::string line = bbStringToUtf8(text) + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void bbClearTable(void* table, size_t bytes) {
+    unsigned char *first, *last;
+    plat_ReleasePages(table, bytes, &first, &last);
+    unsigned char* start = (unsigned char*)table;
+    if (first == last) first = last = start + bytes;
+    std::memset(start, 0, (size_t)(first - start));
+    std::memset(last, 0, (size_t)(start + bytes - last));
 }

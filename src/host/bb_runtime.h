@@ -43,6 +43,12 @@ std::string bbStringToUtf8(const String& text);
 String bbStringFromUtf8(const char* bytes, int length);
 inline String bbStringFromUtf8(const std::string& bytes) { return bbStringFromUtf8(bytes.data(), (int)bytes.size()); }
 
+// Zeroes a large table of zero-initialised globals or a heap block for a
+// fresh start: its whole pages go back to the system, reading as zero and
+// taking no memory until written again; the partial pages at its ends are
+// zeroed in place.
+void bbClearTable(void* table, size_t bytes);
+
 // Prints the text as UTF-8 plus a newline on standard output and flushes it.
 void bbPrint(const String& text);
 // One line on standard error, for trouble the player should hear of.

@@ -50,6 +50,10 @@ void plat_PreparePages(void* block, size_t bytes) {
     uintptr_t from = (uintptr_t)block & ~(page - 1);
     uintptr_t to = ((uintptr_t)block + bytes + page - 1) & ~(page - 1);
     madvise((void*)from, to - from, MADV_POPULATE_WRITE);
+    // Under some hypervisors a page the system made ready still stops its
+    // first touch on the host's own fault (18 ms for 10 MB): one read a page
+    // takes that now too.
+    for (uintptr_t p = from; p < to; p += page) (void)*(volatile const unsigned char*)p;
 }
 
 void plat_SleepMs(int milliseconds) {

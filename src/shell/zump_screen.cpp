@@ -83,8 +83,10 @@ void bb_zump_screen_Init() {
     bb_zump_ResetDraw();
     bb_zump_Sprtup = 0;
     bb_zump_Bufferup = 0;
-    std::memset(bb_zump_ZUMP_Draw, 0, sizeof bb_zump_ZUMP_Draw);
-    std::memset(bb_zump_ZUMP_Buffer, 0, sizeof bb_zump_ZUMP_Buffer);
+    // Only the records in use are ever read: the queues take memory as
+    // frames fill them, not all at start.
+    bbClearTable(bb_zump_ZUMP_Draw, sizeof bb_zump_ZUMP_Draw);
+    bbClearTable(bb_zump_ZUMP_Buffer, sizeof bb_zump_ZUMP_Buffer);
     // Images live for the whole run; a re-initialisation only forgets them.
     for (int i = 0; i < ZUMP_IMAGE_SLOTS; ++i) {
         bb_zump_ZUMP_Img[i] = nullptr;

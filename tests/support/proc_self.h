@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@ inline int ProcSelfCount(const char* folder) {
         ++n;
     }
     return n;
+}
+
+// The private dirty memory of this process in kB: what it alone holds.
+inline long ProcSelfPrivateDirtyKb() {
+    std::ifstream in("/proc/self/smaps_rollup");
+    std::string key;
+    long kb = 0;
+    while (in >> key) {
+        if (key == "Private_Dirty:" && in >> kb) return kb;
+        in.ignore(1 << 20, '\n');
+    }
+    return -1;
 }
 
 // The whole pages inside [block, block + bytes): how many there are, and how
