@@ -262,7 +262,7 @@ class PageTest(unittest.TestCase):
         for m, value in enumerate(scores):
             check = (m + 1 + value + 525 + check) % modulus
         fields[score_start:score_start + 33] = [str(v) for v in scores] + [str(check)]
-        self.browser.evaluate(self.STORED % json.dumps("|".join(fields)))
+        self.browser.evaluate(self.STORED % json.dumps("|".join(fields) + "|"))
         self.browser.reload()
         deadline = time.time() + 30
         while not self.server.board(1):
