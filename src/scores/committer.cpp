@@ -85,9 +85,12 @@ void Committer::Watch() {
             continue;
         }
         auto now = std::chrono::steady_clock::now();
-        // Every job waits as long, so the oldest is the first to be late.
-        if (m_queue.front()->until > now) {
-            m_changed.wait_until(hold, m_queue.front()->until);
+        // Every job waits as long, so the oldest is the first to be late. The
+        // wait reads its deadline again on waking, when a worker may already
+        // have taken and answered that job, so it waits on a copy.
+        const auto until = m_queue.front()->until;
+        if (until > now) {
+            m_changed.wait_until(hold, until);
             continue;
         }
         while (!m_queue.empty() && m_queue.front()->until <= now) {
