@@ -4,11 +4,14 @@
 #                                       the layout, the data, the launcher
 #   install_test.sh BUILD SOURCE deb    cpack -G DEB: the package's contents,
 #                                       unpacked into a scratch root, and lintian
+# A fourth argument, "plain", says the build was made without hardening, so
+# lintian's hardening tags are not held against it.
 set -euo pipefail
 
 build=$1
 source=$2
 mode=$3
+hardening=${4:-hardened}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -179,7 +182,9 @@ case "$mode" in
     cat "$work/lintian.log"
     if grep -q '^E: ' "$work/lintian.log"; then fail "lintian reports errors"; fi
     # Both programs are built with Debian's hardening flags.
-    if grep -q ' hardening-' "$work/lintian.log"; then fail "lintian finds programs built without hardening"; fi
+    if [ "$hardening" = hardened ] && grep -q ' hardening-' "$work/lintian.log"; then
+      fail "lintian finds programs built without hardening"
+    fi
     ;;
   *)
     echo "usage: $0 BUILD SOURCE tree|deb" >&2
