@@ -32,7 +32,7 @@ struct HostGamepad {
     float axes[PAD_AXES];
 };
 
-// The host's pad layout, as the design's pad table gives it: buttons 0-7 are
+// The host's pad layout, the one the pad tables give every pad: buttons 0-7 are
 // A, B, X, Y, LB, RB, Back, Start, 8-11 the d-pad's left, up, right and down,
 // 12 and 13 the sticks' own buttons; the two sticks read with up and left
 // negative; joyz holds the two triggers, 0 released to 1.

@@ -129,7 +129,7 @@ void StepLetter(int cursor, const Arrows& arrows) {
     }
 }
 
-// The design's delete: the box under the cursor becomes a space and the
+// Delete: the box under the cursor becomes a space and the
 // cursor moves one left, stopping at the first box.
 void ClearBox(int& cursor) {
     Box(cursor) = SPACE;
