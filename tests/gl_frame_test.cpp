@@ -320,6 +320,11 @@ TEST_F(FrameSceneTest, RedrawnDamageEqualsTheFullDrawing) {
 // when the last frame drawn started from the copy: the renderer must not keep
 // the texture that frame sampled until something is drawn again.
 TEST_F(FrameSceneTest, RestingGivesTheCopysMemoryBack) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator keeps freed blocks in quarantine, so nothing
+    // freed shows as handed back.
+    GTEST_SKIP() << "freed memory is held back by AddressSanitizer";
+#endif
     Scene scene;
     for (float meter : {10.0f, 20.0f, 30.0f}) {
         scene.meter = meter;
