@@ -240,6 +240,10 @@ void BBGlfwGame::RunFrame() {
     }
 
     if (_nextUpdate == 0) _nextUpdate = GetTime();
+    CatchUp();
+}
+
+void BBGlfwGame::CatchUp() {
     for (int i = 0; i < 4; ++i) {
         UpdateGame();
         // The update changed the rate: the new schedule starts next frame.

@@ -40,6 +40,9 @@ public:
     // picture did not change), sleep until the next update, take window
     // events, then up to four updates.
     virtual void RunFrame();
+    // Up to four due updates from _nextUpdate on, scheduling each next one;
+    // a backlog four do not clear is dropped.
+    void CatchUp();
     virtual void UpdateEvents();
 
     static int TransKey(int glfwKey);

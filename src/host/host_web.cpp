@@ -444,17 +444,7 @@ void BBWebGame::RunFrame() {
                 if (_nextUpdate == 0) _nextUpdate = now;
                 // Not due yet: a display faster than the update rate draws
                 // some frames without an update.
-                if (_nextUpdate - now <= _updatePeriod * kEarlyShare) {
-                    int i = 0;
-                    for (; i < 4; ++i) {
-                        UpdateGame();
-                        if (_nextUpdate == 0) break;
-                        _nextUpdate += _updatePeriod;
-                        if (_nextUpdate > GetTime()) break;
-                    }
-                    // Four updates did not catch up: drop the backlog.
-                    if (i == 4) _nextUpdate = 0;
-                }
+                if (_nextUpdate - now <= _updatePeriod * kEarlyShare) CatchUp();
             }
         }
         RenderGame();

@@ -159,7 +159,7 @@ bool BBGlfwGame::PollJoystick(int port, float joyx[2], float joyy[2], float joyz
     int axisCount = 0, buttonCount = 0;
     const float* axes = nullptr;
     const unsigned char* pressed = nullptr;
-    if (!ReadJoystick(_joysticks[port], &axes, &axisCount, &pressed, &buttonCount) || !axes || !pressed) return false;
+    if (!ReadJoystick(_joysticks[port], &axes, &axisCount, &pressed, &buttonCount)) return false;
     MapJoystick(axes, axisCount, pressed, buttonCount, joyx, joyy, joyz, buttons);
     return true;
 }
