@@ -13,12 +13,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/flow_globals.h"
 #include "game/mygame.h"
 #include "net/http.h"
+#include "shell/zump_flow.h"
 #include "shell/zump_scoreboard.h"
+#include "shell/zump_text.h"
 
 namespace {
 
@@ -49,13 +52,22 @@ struct StandInSocket : c_Socket {
     void p_Close() override { m_state = 0; }
 };
 
+// A field's number by the C library's reading of its first 63 units, each by
+// its low byte; strtoll saturates where the reader holds at its ceiling, and
+// both lie past the board's range.
+long long WholeNumber(const String& field) {
+    std::string narrow;
+    for (size_t i = 0; i < field.size() && i < 63; ++i) narrow += (char)(field[i] & 0xff);
+    return std::strtoll(narrow.c_str(), nullptr, 10);
+}
+
 int RowsRead(int levels) { return levels < ZUMP_SCORE_ROWS ? levels : ZUMP_SCORE_ROWS - 1; }
 
 void MarkTables(int rows) {
     for (int g = 1; g <= rows + 1 && g < ZUMP_SCORE_ROWS; ++g) {
-        for (int k = 0; k < 5; ++k) {
-            bb_zump_ZUMP_OnName[20 * g + k] = kOldName;
-            bb_zump_ZUMP_OnScore[20 * g + k] = kOldScore;
+        for (int k = 0; k < SCORE_PLACES; ++k) {
+            bb_zump_ZUMP_OnName[SCORE_ROW * g + k] = kOldName;
+            bb_zump_ZUMP_OnScore[SCORE_ROW * g + k] = kOldScore;
         }
     }
 }
@@ -73,17 +85,19 @@ void Check(const String& answer, int rows, bool parsed) {
     bool valid = parsed && fields[0] == kTag;
     if (parsed && bb_zump_ZUMP_OnlineBoard != (valid ? 1 : 0)) std::abort();
     for (int g = 1; g <= rows + 1 && g < ZUMP_SCORE_ROWS; ++g) {
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < SCORE_PLACES; ++k) {
             String name = kOldName;
             int score = kOldScore;
             if (valid && g <= rows) {
                 size_t base = 1 + 22 * (size_t)(g - 1) + 4 * (size_t)k;
-                // Names as long as name entry makes them, scores the board shows whole.
-                name = base + 1 < fields.size() ? fields[base + 1].substr(0, 13) : String();
-                score = base + 2 < fields.size() ? bbStringToInt(fields[base + 2]) : 0;
-                score = std::max(-9999999, std::min(score, 99999999));
+                // Names as long as name entry makes them and drawn plain,
+                // scores read whole and brought into what the board shows.
+                name = base + 1 < fields.size() ? bb_zump_PlainText(fields[base + 1].substr(0, 13)) : String();
+                long long whole = base + 2 < fields.size() ? WholeNumber(fields[base + 2]) : 0;
+                score = (int)std::max(-9999999ll, std::min(whole, 99999999ll));
             }
-            if (bb_zump_ZUMP_OnName[20 * g + k] != name || bb_zump_ZUMP_OnScore[20 * g + k] != score) std::abort();
+            if (bb_zump_ZUMP_OnName[SCORE_ROW * g + k] != name || bb_zump_ZUMP_OnScore[SCORE_ROW * g + k] != score)
+                std::abort();
         }
     }
 }

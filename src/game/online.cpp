@@ -1,6 +1,5 @@
 // Score submission to the score server and the reading of its answer into the
 // online best-score tables.
-#include <algorithm>
 #include <vector>
 
 #include "game/online.h"
@@ -8,29 +7,17 @@
 #include "game/mygame.h"
 #include "host/bbgame.h"
 #include "net/http.h"
+#include "scoremsg/score_message.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_text.h"
 
+static_assert((int)SCORE_PLACES == (int)scoremsg::kPlaces, "the online board holds the answer's places");
+
 namespace {
 
 const String kPlaceholderName = u"Enter Name   ";
-const String kAnswerTag = u"OnlineScores";
-
-// What an answer can put on the board is what this game could have sent: a
-// name as long as name entry makes it, drawn on one line with no button
-// icons, and a score the board shows whole in its eight places. Anything
-// longer is cut, so no answer can slow a frame or draw outside the board.
-const size_t kNameLength = 13;
-const int kLowestScore = -9999999;
-const int kHighestScore = 99999999;
-// Numbers are read from their first 63 characters.
-const size_t kNumberLength = 63;
-
-// The score a field holds, read whole before it is brought onto the board: a
-// number past 32 bits must not wrap round to one that looks honest.
-int ShownScore(const String& field) { return bbStringToIntClamped(field, kLowestScore, kHighestScore); }
 
 // A request whose server has not finished answering by then is given up.
 const int kAnswerTimeLimitMs = 15000;
@@ -100,8 +87,9 @@ int c_MyGame::p_SendScores(int mode) {
     String message = scoremsg::BuildMessage(bb_zump_MyUserID(), name, bb_zump_ZUMP_GameNum, bb_zump_ZUMP_GameVersion,
                                             mode, courses.data(), (int)courses.size());
 
-    String base =
-        bb_zump_ZUMP_ScoreServer + u"/Scores.php?Game=" + scoremsg::FourDigits(bb_zump_ZUMP_GameNum) + u"&Score=";
+    String base = bb_zump_ZUMP_ScoreServer + bbStringFromAscii(scoremsg::kExchangePath) + u'?' +
+                  bbStringFromAscii(scoremsg::kGameParameter) + u'=' + scoremsg::FourDigits(bb_zump_ZUMP_GameNum) +
+                  u'&' + bbStringFromAscii(scoremsg::kMessageParameter) + u'=';
     p_GetURL(base, bb_zump_Scramble(message), 1);
     return 0;
 }
@@ -154,7 +142,7 @@ int c_MyGame::p_CheckScoreRequest() {
 
 void c_MyGame::p_OnHttpRequestComplete(c_HttpRequest* request) {
     const String& response = request->m_response;
-    const bool answered = response.compare(0, kAnswerTag.size(), kAnswerTag) == 0;
+    const bool answered = scoremsg::StartsWithAnswerTag(response);
     // A request given up on says nothing about the one that replaced it.
     if (request == g_waiting) {
         g_waiting = nullptr;
@@ -168,38 +156,20 @@ int c_MyGame::p_ManageOnline(const String& answer) {
     bb_zump_ZUMP_CanSend = 1;
     bb_zump_ZUMP_OnlineBoard = 1;
 
-    size_t end = answer.find(u'{');
-    if (answer.compare(0, end, kAnswerTag) != 0) {
+    // The boards an answer fills, kept for the whole run.
+    static scoremsg::AnswerCourse boards[ZUMP_SCORE_ROWS - 1];
+    int levels = bb_zump_ZUMP_Levels < ZUMP_SCORE_ROWS ? bb_zump_ZUMP_Levels : ZUMP_SCORE_ROWS - 1;
+    if (!scoremsg::ParseAnswer(answer, levels, boards)) {
         bb_zump_ZUMP_OnlineBoard = 0;
         return 0;
     }
-
-    int levels = bb_zump_ZUMP_Levels < ZUMP_SCORE_ROWS ? bb_zump_ZUMP_Levels : ZUMP_SCORE_ROWS - 1;
-    // Fields the answer does not hold read as empty.
+    // Names are drawn on one line with no button icons.
     for (int g = 1; g <= levels; ++g) {
         for (int k = 0; k < SCORE_PLACES; ++k) {
-            bb_zump_ZUMP_OnName[SCORE_ROW * g + k].clear();
-            bb_zump_ZUMP_OnScore[SCORE_ROW * g + k] = 0;
+            const scoremsg::AnswerPlace& place = boards[g - 1].places[k];
+            bb_zump_ZUMP_OnName[SCORE_ROW * g + k] = bb_zump_PlainText(place.name);
+            bb_zump_ZUMP_OnScore[SCORE_ROW * g + k] = place.score;
         }
-    }
-
-    // Walk the fields after the first one; each course has a block of 22, of
-    // which the name and score of five places are read.
-    int field = 0;
-    while (end != String::npos) {
-        size_t start = end + 1;
-        end = answer.find(u'{', start);
-        ++field;
-        int g = 1 + (field - 1) / 22;
-        if (g > levels) break;
-        int within = (field - 1) % 22;
-        if (within >= 20 || within % 4 == 0 || within % 4 == 3) continue;
-        int at = SCORE_ROW * g + within / 4;
-        size_t length = (end == String::npos ? answer.size() : end) - start;
-        if (within % 4 == 1)
-            bb_zump_ZUMP_OnName[at] = bb_zump_PlainText(answer.substr(start, std::min(length, kNameLength)));
-        else
-            bb_zump_ZUMP_OnScore[at] = ShownScore(answer.substr(start, std::min(length, kNumberLength)));
     }
     return 0;
 }

@@ -13,44 +13,16 @@ String bbStringFromInt(int value) {
     return bbStringFromAscii(buf);
 }
 
-namespace {
-
-// The sign and digits of a number text by the reading rule of bbStringToInt:
-// the magnitude wrapped to 32 bits as that rule has it, and the same magnitude
-// held at a ceiling above every int, which no further digit changes.
-struct Decimal {
-    bool negative = false;
-    unsigned wrapped = 0;
-    unsigned long long held = 0;
-};
-
-Decimal ReadDecimal(const String& text) {
-    const unsigned long long kCeiling = 1ull << 40;
+int bbStringToInt(const String& text) {
     size_t n = text.size() < 63 ? text.size() : 63;
     auto at = [&text](size_t i) { return (char)(text[i] & 0xff); };
     size_t i = 0;
     while (i < n && (at(i) == ' ' || (at(i) >= '\t' && at(i) <= '\r'))) ++i;
-    Decimal d;
-    if (i < n && (at(i) == '+' || at(i) == '-')) d.negative = at(i++) == '-';
-    for (; i < n && at(i) >= '0' && at(i) <= '9'; ++i) {
-        unsigned digit = (unsigned)(at(i) - '0');
-        d.wrapped = d.wrapped * 10u + digit;
-        d.held = d.held >= kCeiling ? kCeiling : d.held * 10u + digit;
-    }
-    return d;
-}
-
-}  // namespace
-
-int bbStringToInt(const String& text) {
-    Decimal d = ReadDecimal(text);
-    return d.negative ? (int)(0u - d.wrapped) : (int)d.wrapped;
-}
-
-int bbStringToIntClamped(const String& text, int lowest, int highest) {
-    Decimal d = ReadDecimal(text);
-    long long value = d.negative ? -(long long)d.held : (long long)d.held;
-    return value < lowest ? lowest : (value > highest ? highest : (int)value);
+    bool negative = false;
+    if (i < n && (at(i) == '+' || at(i) == '-')) negative = at(i++) == '-';
+    unsigned wrapped = 0;
+    for (; i < n && at(i) >= '0' && at(i) <= '9'; ++i) wrapped = wrapped * 10u + (unsigned)(at(i) - '0');
+    return negative ? (int)(0u - wrapped) : (int)wrapped;
 }
 
 String bbStringFromAscii(const char* text) {

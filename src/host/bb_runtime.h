@@ -30,9 +30,6 @@ String bbStringFromInt(int value);
 // At most the first 63 code units, each reduced to its low 8 bits; optional
 // leading white space, an optional sign and decimal digits; no digits give 0.
 int bbStringToInt(const String& text);
-// The same reading, but the number is taken whole (never wrapped to 32 bits)
-// and then brought into lowest..highest.
-int bbStringToIntClamped(const String& text, int lowest, int highest);
 
 String bbStringFromAscii(const char* text);
 // UTF-8 bytes of the text, one code unit at a time (a surrogate half becomes a

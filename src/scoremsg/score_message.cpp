@@ -1,11 +1,15 @@
 #include "scoremsg/score_message.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace scoremsg {
 
 const char16_t kGolfKeyword[] =
     u"Our PUP saw a BIG red fox RUN by the OLD oak and HID in a box of hay SO we all had a JOY day by the bay ha.";
+const char kExchangePath[] = "/Scores.php";
+const char kGameParameter[] = "Game";
+const char kMessageParameter[] = "Score";
 const char kTrailer[] = "ZUMP";
 const char kAnswerTag[] = "OnlineScores";
 
@@ -35,6 +39,23 @@ std::u16string Decimal(int n) {
 }
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// The score in units [from, to) of an answer: white space, a sign and
+// decimal digits, each unit taken by its low byte. The magnitude is held at a
+// ceiling above every int, so a number past 32 bits cannot wrap round to one
+// that looks honest before it is brought into the shown range.
+int ReadScore(const std::u16string& answer, size_t from, size_t to) {
+    const long long kCeiling = 1ll << 40;
+    auto at = [&answer](size_t i) { return (char)(answer[i] & 0xff); };
+    size_t i = from;
+    while (i < to && (at(i) == ' ' || (at(i) >= '\t' && at(i) <= '\r'))) ++i;
+    bool negative = false;
+    if (i < to && (at(i) == '+' || at(i) == '-')) negative = at(i++) == '-';
+    long long held = 0;
+    for (; i < to && IsDigit(at(i)); ++i) held = held >= kCeiling ? kCeiling : held * 10 + (at(i) - '0');
+    long long value = negative ? -held : held;
+    return (int)std::max<long long>(kLowestShownScore, std::min<long long>(value, kHighestShownScore));
+}
 
 // Reads every way of taking the escaped text apart (each "*!X!*" as its
 // token's unit or as five literal units), undoes the scramble unit by unit
@@ -233,6 +254,44 @@ void AppendAnswerCourse(std::string& answer, int course, const BoardEntry* entri
         }
     }
     answer += std::to_string(course) + separator + separator;
+}
+
+bool StartsWithAnswerTag(const std::u16string& response) {
+    size_t n = 0;
+    for (; kAnswerTag[n]; ++n)
+        if (n >= response.size() || response[n] != (char16_t)kAnswerTag[n]) return false;
+    return true;
+}
+
+bool ParseAnswer(const std::u16string& answer, int courses, AnswerCourse* boards) {
+    size_t end = answer.find(kSeparator);
+    const size_t tagLength = sizeof kAnswerTag - 1;
+    if ((end == std::u16string::npos ? answer.size() : end) != tagLength || !StartsWithAnswerTag(answer)) return false;
+
+    const size_t count = courses > 0 ? (size_t)courses : 0;
+    for (size_t g = 0; g < count; ++g)
+        for (AnswerPlace& place : boards[g].places) {
+            place.name.clear();
+            place.score = 0;
+        }
+
+    // Walks the fields after the tag; field f (from 0) is field f % 22 of
+    // course f / 22's block.
+    for (size_t field = 0; end != std::u16string::npos; ++field) {
+        size_t start = end + 1;
+        end = answer.find(kSeparator, start);
+        size_t course = field / kAnswerFieldsPerCourse;
+        if (course >= count) break;
+        size_t within = field % kAnswerFieldsPerCourse;
+        if (within >= kPlaces * kPlaceFields) continue;
+        AnswerPlace& place = boards[course].places[within / kPlaceFields];
+        size_t length = (end == std::u16string::npos ? answer.size() : end) - start;
+        if (within % kPlaceFields == kPlaceNameField)
+            place.name = answer.substr(start, std::min<size_t>(length, kNameLength));
+        else if (within % kPlaceFields == kPlaceScoreField)
+            place.score = ReadScore(answer, start, start + std::min<size_t>(length, kNumberUnits));
+    }
+    return true;
 }
 
 }  // namespace scoremsg

@@ -1,7 +1,8 @@
-// The score exchange between the game and a score server: the scramble, the
-// escape tokens, the layout of the submitted message and of the answer. The
-// game and the score server both link this one definition; it needs nothing
-// beyond the standard library.
+// The score exchange between the game and a score server: where the game
+// sends, the scramble, the escape tokens, the layout of the submitted message,
+// and the answer's writing and reading. The game and the score server both
+// link this one definition, so a constant changed here changes both ends; it
+// needs nothing beyond the standard library.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,14 @@ namespace scoremsg {
 // scramble table is built from.
 const int kGolfGameNumber = 525;
 extern const char16_t kGolfKeyword[];
+
+// The game sends one GET to the server's address followed by kExchangePath,
+// "?Game=" and its number in four digits, "&Score=" and the escaped,
+// scrambled message. The server answers the exchange on that path alone
+// (the game writes it with a second leading slash).
+extern const char kExchangePath[];      // "/Scores.php"
+extern const char kGameParameter[];     // "Game"
+extern const char kMessageParameter[];  // "Score"
 
 enum {
     kScrambleSize = 64,
@@ -38,6 +47,8 @@ const char16_t kSeparator = u'{';
 extern const char kTrailer[];  // the last field, "ZUMP"
 enum {
     kUserIdDigits = 17,
+    // Name entry makes names of exactly this many units; the server takes no
+    // other length, and the game shows at most this many of an answer's name.
     kNameLength = 13,
     kCourses = 9,
     kHeaderFields = 5,  // user id, name, game, version, mode
@@ -80,11 +91,25 @@ enum class Decoded {
 // exactly one may be a well-formed message.
 Decoded DecodeSubmission(const std::string& escaped, const int table[kScrambleSize], int gameNumber, Submission* out);
 
-// The answer the game reads: kAnswerTag, then per course a block of 22
-// fields, each followed by the separator: for each of the five places its
-// rank, name, score and companion; then the course number and an empty field.
+// The answer: kAnswerTag, then per course a block of 22 fields, each
+// followed by the separator: for each of the five places its rank, name,
+// score and companion; then the course number and an empty field. The server
+// writes it with AppendAnswerCourse and the game reads it with ParseAnswer.
 extern const char kAnswerTag[];  // "OnlineScores"
-enum { kPlaces = 5, kAnswerFieldsPerCourse = 22 };
+enum {
+    kPlaces = 5,
+    kAnswerFieldsPerCourse = 22,
+    // The fields of a place within its course's block.
+    kPlaceFields = 4,
+    kPlaceNameField = 1,
+    kPlaceScoreField = 2,
+    // A score the game's board shows whole in its eight places; anything
+    // outside is brought to the nearer end.
+    kLowestShownScore = -9999999,
+    kHighestShownScore = 99999999,
+    // A number is read from its field's first this many units.
+    kNumberUnits = 63,
+};
 
 struct BoardEntry {
     std::string name;  // empty for a place nobody holds
@@ -94,5 +119,27 @@ struct BoardEntry {
 
 // Appends the block of one course (entries: its best first, at most five).
 void AppendAnswerCourse(std::string& answer, int course, const BoardEntry* entries, int count);
+
+// Whether a server's response is an answer at all: it begins with the tag.
+bool StartsWithAnswerTag(const std::u16string& response);
+
+// One course's places as the game reads them.
+struct AnswerPlace {
+    std::u16string name;  // the name's first kNameLength units, as sent
+    int score;
+};
+struct AnswerCourse {
+    AnswerPlace places[kPlaces];
+};
+
+// Reads the first `courses` course blocks of an answer into boards[0 ..
+// courses - 1]; false, with the boards untouched, when the first field is not
+// exactly the tag. The reading is lenient, so that any server's answer shows
+// what it can: the rank, companion and last two fields of a block are not
+// read; a field past the answer's end reads as empty (a name "", a score 0);
+// a score is read from the leading white space, sign and decimal digits of
+// its first kNumberUnits units, each unit taken by its low byte, 0 when there
+// are none, and is read whole before it is brought into the shown range.
+bool ParseAnswer(const std::u16string& answer, int courses, AnswerCourse* boards);
 
 }  // namespace scoremsg

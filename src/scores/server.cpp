@@ -29,9 +29,12 @@ struct RequestNote : StoreJob {
 
 namespace {
 
-const char kPath[] = "/Scores.php";
-// The game writes its request target with a doubled leading slash.
-const char kGamePath[] = "//Scores.php";
+// Whether a request target is the exchange. The game writes its target with
+// a doubled leading slash; a plain one is taken too.
+bool IsExchange(const char* url) {
+    return std::strcmp(url, scoremsg::kExchangePath) == 0 ||
+           (url[0] == '/' && std::strcmp(url + 1, scoremsg::kExchangePath) == 0);
+}
 // The longest escaped message: every unit of the longest well-formed one
 // as a five-unit token.
 const size_t kMaxScoreBytes = 5 * (scoremsg::kUserIdDigits + scoremsg::kNameLength + 3 * 4 +
@@ -147,8 +150,8 @@ bool ScoreServer::Start(std::string& error) {
     // Turbo also leaves a closing socket open for writing until it is closed,
     // which lets the guard answer a request the library gave up on.
     // A request waiting for the store is suspended, so it holds no thread.
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO |
-                     MHD_ALLOW_SUSPEND_RESUME;
+    unsigned flags =
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO | MHD_ALLOW_SUSPEND_RESUME;
     if (address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
     // The guard admits connections and keeps the caps (per address by /64,
     // which the library cannot count by); the library's own limit is only
@@ -297,7 +300,7 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
         return refuse(MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "too many header lines");
     if (request.tooManyParameters) return refuse(MHD_HTTP_BAD_REQUEST, "too many query parameters");
     if (std::strcmp(url, kHealthPath) == 0) return ServeHealth(connection, method, request);
-    bool exchange = std::strcmp(url, kPath) == 0 || std::strcmp(url, kGamePath) == 0;
+    bool exchange = IsExchange(url);
     if (!exchange && m_site.Enabled()) return ServeSite(connection, url, method, note);
     // A GET stores scores, so no other method may stand in for it.
     if (!Is(method, MHD_HTTP_METHOD_GET)) return refuse(MHD_HTTP_METHOD_NOT_ALLOWED, "only GET is served");
@@ -307,8 +310,8 @@ int ScoreServer::Serve(MHD_Connection* connection, const char* url, const char* 
     if (!m_limiter.Allow(client.key.bytes, client.key.length, Seconds()))
         return refuse(MHD_HTTP_TOO_MANY_REQUESTS, "too many requests");
 
-    const char* game = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "Game");
-    const char* score = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "Score");
+    const char* game = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, scoremsg::kGameParameter);
+    const char* score = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, scoremsg::kMessageParameter);
     std::u16string expected = scoremsg::FourDigits(scoremsg::kGolfGameNumber);
     if (!game || std::string(game) != std::string(expected.begin(), expected.end()))
         return refuse(MHD_HTTP_BAD_REQUEST, "not a game this server keeps");
