@@ -238,7 +238,6 @@ TEST_F(GuideTest, PauseScreenLabelsItsButtonsAndReopensTheCard) {
     Tap(KEY_I);
     EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
     EXPECT_EQ(bb_guide_HelpCard, 1);
-    EXPECT_EQ(bb_zump_ZUMP_HelpAsked, 0);
     EXPECT_TRUE(Shows(u"Each hole gives 9 thwacks."));
     EXPECT_TRUE(Pointers().empty()) << "no pointers under the card";
     Update();

@@ -16,6 +16,7 @@ class PauseTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        helpAsks = 0;
         bb_zump_ZUMP_GameMode = MODE_PLAY;
         bb_zump_ZUMP_MenuPos[PAUSE_SELECTED] = 1;  // resume, as the frame update leaves it outside play
         bb_zump_ZUMP_MenuPos[PAUSE_X] = -64;
@@ -27,13 +28,20 @@ protected:
         bb_zump_ZUMP_Paused = 1;
         bb_zump_LockKeys();
     }
-    void Run(int n) { Steps(bb_zump_Pause_Menu, n); }
-    void Tap(int key) { ScreenTest::Tap(bb_zump_Pause_Menu, key); }
+    void Run(int n) { Steps(Screen, n); }
+    void Tap(int key) { ScreenTest::Tap(Screen, key); }
+    // The screen's update, counting the times it asks the game for its help card.
+    static void Screen() {
+        if (bb_zump_Pause_Menu() == PAUSE_HELP_ASKED) ++helpAsks;
+    }
+    static int helpAsks;
     static int Selected() { return bb_zump_ZUMP_MenuPos[PAUSE_SELECTED]; }
     static int ColumnX() { return bb_zump_ZUMP_MenuPos[PAUSE_X]; }
     static float Cy() { return (float)bb_zump_jscrh / 2; }
     static float* Toy() { return bb_zump_paused; }
 };
+
+int PauseTest::helpAsks;
 
 TEST_F(PauseTest, SelectionMovesOncePerPressAndStaysOnTheThreeButtons) {
     Run(1);
@@ -85,6 +93,22 @@ TEST_F(PauseTest, ConfirmActivatesTheSelectedButton) {
         EXPECT_EQ(bb_zump_kdis[KDIS_MENU], 1) << "every action locks all flags";
     }
     EXPECT_EQ(bb_zump_ZUMP_MenuPos[OPT_TARGET], -300) << "the options list opens where it was left";
+    EXPECT_EQ(helpAsks, 0) << "only the way to the help card asks for it";
+}
+
+TEST_F(PauseTest, TheWayToTheHelpCardEndsThePauseAndAsksTheGameOnce) {
+    for (int key : {KEY_I, KEY_V}) {
+        SCOPED_TRACE(key);
+        Pause();
+        helpAsks = 0;
+        Run(1);
+        Press(key);
+        Run(5);
+        Release(key);
+        Run(1);
+        EXPECT_EQ(helpAsks, 1);
+        EXPECT_EQ(bb_zump_ZUMP_Paused, 0);
+    }
 }
 
 TEST_F(PauseTest, EndingAGameThatIsAlreadyEndingOnlyUnpauses) {

@@ -314,7 +314,7 @@ void bb_zump_InGame() {
     if (bb_zump_ZUMP_EndofGame > 0) {
         bb_zump_ZUMP_Paused = 0;
     } else if (bb_zump_ZUMP_Paused == 1) {
-        bb_zump_Pause_Menu();
+        if (bb_zump_Pause_Menu() == PAUSE_HELP_ASKED) bb_guide_OpenHelpCard();
         if (bb_zump_ZUMP_Paused == 1) return;
     }
 

@@ -106,13 +106,14 @@ void bb_guide_HoldPlay() {
     bb_zump_mdAll = 0;
 }
 
+void bb_guide_OpenHelpCard() {
+    bb_guide_HelpCard = 1;
+    bb_guide_CardDevice = bb_zump_KeyPadMouse;
+    // The press that asked for the card must not close it.
+    g_cardLatch = 1;
+}
+
 void bb_guide_Overlay() {
-    if (bb_zump_ZUMP_HelpAsked) {
-        bb_zump_ZUMP_HelpAsked = 0;
-        bb_guide_HelpCard = 1;
-        bb_guide_CardDevice = bb_zump_KeyPadMouse;
-        g_cardLatch = 1;
-    }
     bb_guide_DrawOutlines();
     if (bb_guide_HelpCard) {
         bb_guide_DrawHelpCard();

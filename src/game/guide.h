@@ -19,10 +19,13 @@ void bb_guide_CourseStarted();
 // (or click) closes it, and no press reaches the golfer meanwhile.
 void bb_guide_HoldPlay();
 
-// Runs right after the hole's update: opens the card when the pause screen
-// asked for it, then draws the card, or the outlines and the pointers, over
-// the whole picture of the hole and its display (only the pause icon comes
-// later).
+// Opens the card when the player asks the pause screen how to play, for the
+// input method in use.
+void bb_guide_OpenHelpCard();
+
+// Runs right after the hole's update: draws the card, or the outlines and the
+// pointers, over the whole picture of the hole and its display (only the pause
+// icon comes later).
 void bb_guide_Overlay();
 
 // The pointers alone: the flag and the ball while they are off screen, each

@@ -20,7 +20,6 @@ String bb_zump_ZUMP_Cred[ZUMP_CREDIT_STRINGS];
 int bb_zump_ZUMP_Creds;
 int bb_zump_ZUMP_CredTickA;
 int bb_zump_ZUMP_CredTickB;
-int bb_zump_ZUMP_HelpAsked;
 
 namespace {
 
@@ -60,7 +59,7 @@ void DrawPauseLabels(float x, float cy) {
 
 // "How to play" under the column: the fourth button (I / V on the keyboard)
 // or a click on it resumes the game and asks the game for its help card.
-void PauseHelpEntry(float x, float cy) {
+PauseOutcome PauseHelpEntry(float x, float cy) {
     const float y = cy + 200;
     bb_zump_ResetDraw();
     bb_zump_SetSize(kPauseLabelScale);
@@ -69,12 +68,12 @@ void PauseHelpEntry(float x, float cy) {
     if (!Held(CTL_BUTTON3)) bb_zump_kdis[KDIS_PAUSE_HELP] = 0;
     bool key = Held(CTL_BUTTON3) && bb_zump_kdis[KDIS_PAUSE_HELP] == 0;
     bool pointer = bb_zump_mdis[MDIS_POINTER] == 0 && bb_zump_MouseIn(x - 48, y - 20, right - x + 56, 40);
-    if (!key && !pointer) return;
+    if (!key && !pointer) return PAUSE_GOES_ON;
     bb_zump_LockKeys();
     bb_zump_ZUMP_Paused = 0;
     bb_zump_PlaySFX(SFX_CONFIRM);
     bb_zump_ResumeTune();
-    bb_zump_ZUMP_HelpAsked = 1;
+    return PAUSE_HELP_ASKED;
 }
 
 // ---- credits ----
@@ -92,7 +91,6 @@ void bb_zump_screens_Init() {
     bb_zump_ZUMP_Creds = 0;
     bb_zump_ZUMP_CredTickA = 0;
     bb_zump_ZUMP_CredTickB = 0;
-    bb_zump_ZUMP_HelpAsked = 0;
 }
 
 void bb_zump_Goto(int mode, int type) {
@@ -439,7 +437,7 @@ bool PauseKeys() {
 
 // Ends the game, resumes it or opens the options over it, by key or pointer;
 // with none of these, the way to the help card.
-void PauseActions(bool confirm, const PauseButtonHits& on, float bx, float cy) {
+PauseOutcome PauseActions(bool confirm, const PauseButtonHits& on, float bx, float cy) {
     int* pos = bb_zump_ZUMP_MenuPos;
     const int sel = pos[PAUSE_SELECTED];
     // The pointer acts only once it has been let go since the screen opened,
@@ -462,8 +460,9 @@ void PauseActions(bool confirm, const PauseButtonHits& on, float bx, float cy) {
         // The list opens where it was left: only the main menu scrolls it home.
         bb_zump_ZUMP_OptCred = OVERLAY_OPTIONS;
     } else {
-        PauseHelpEntry(bx, cy);
+        return PauseHelpEntry(bx, cy);
     }
+    return PAUSE_GOES_ON;
 }
 
 // The column slides in while used and back out after about ten seconds untouched.
@@ -483,7 +482,7 @@ void SlidePauseColumn() {
 
 }  // namespace
 
-void bb_zump_Pause_Menu() {
+PauseOutcome bb_zump_Pause_Menu() {
     float* toy = bb_zump_paused;
     const int t = bb_app_Millisecs();
     const float cx = (float)(bb_zump_jscrw - 256), cy = (float)bb_zump_jscrh / 2;
@@ -496,8 +495,9 @@ void bb_zump_Pause_Menu() {
 
     const float bx = (float)bb_zump_ZUMP_MenuPos[PAUSE_X];
     const PauseButtonHits on = DrawPauseButtons(bx, cy);
-    PauseActions(PauseKeys(), on, bx, cy);
+    const PauseOutcome outcome = PauseActions(PauseKeys(), on, bx, cy);
     SlidePauseColumn();
+    return outcome;
 }
 
 // ---- credits ----
@@ -530,8 +530,8 @@ void bb_zump_DefaultCredits() {
     bb_zump_AddCredit(u"Supporters' Page", u"Testers and helpers", u"are named in the", u"project's changelog", u"");
     bb_zump_AddCredit(u"Hello", u"to everyone who", u"sinks a long putt", u"", u"");
     bb_zump_AddCredit(u"Hello", u"to everyone who shares", u"free software", u"", u"");
-    bb_zump_AddCredit(u"Thanks For Help", u"stb_image by Sean Barrett", u"reads every picture;", u"GLFW, OpenAL Soft and",
-                      u"DejaVu are free to share");
+    bb_zump_AddCredit(u"Thanks For Help", u"stb_image by Sean Barrett", u"reads every picture;",
+                      u"GLFW, OpenAL Soft and", u"DejaVu are free to share");
 }
 
 void bb_zump_Credits() {

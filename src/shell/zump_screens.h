@@ -18,10 +18,6 @@ extern int bb_zump_ZUMP_Creds;
 extern int bb_zump_ZUMP_CredTickA;
 extern int bb_zump_ZUMP_CredTickB;
 
-// Set when the player asks the pause screen how to play; the game shows its
-// help card and clears it.
-extern int bb_zump_ZUMP_HelpAsked;
-
 void bb_zump_screens_Init();
 
 // One options row: draws it and runs its input. setting is a settings slot
@@ -31,7 +27,11 @@ void bb_zump_screens_Init();
 int bb_zump_Option(int y, int setting, int row, int icon, const String& label, int min, int max, int style);
 void bb_zump_Options();
 void bb_zump_Options_wrap();
-void bb_zump_Pause_Menu();
+// What an update of the pause screen asks of the game beyond the shared
+// slots: the help card is the game's, so the way to it ends the pause and
+// hands over.
+enum PauseOutcome { PAUSE_GOES_ON, PAUSE_HELP_ASKED };
+PauseOutcome bb_zump_Pause_Menu();
 void bb_zump_Credits();
 void bb_zump_DefaultCredits();
 // Appends one entry; a full table drops it.
