@@ -127,14 +127,12 @@ inline Bytes ReadFile(const std::string& path) {
     return b;
 }
 
-// The committed Ogg Vorbis fixtures beside this file. A compiler cache may
-// make __FILE__ relative to the build folder, where the tests run; "./" keeps
-// such a path from being read as a name in the data folder.
+// The committed Ogg Vorbis fixtures in tests/fixtures, found from this
+// file's path in whichever folder of the tests it sits. A compiler cache may
+// name this file relative to the build folder, where the tests run.
 inline std::string FixturePath(const char* name) {
-    // A compiler cache may name this file relative to the build folder, where
-    // the tests run.
     std::string here = std::filesystem::absolute(__FILE__).string();
-    return here.substr(0, here.rfind('/')) + "/fixtures/" + name;
+    return here.substr(0, here.rfind("/tests/")) + "/tests/fixtures/" + name;
 }
 
 inline String Text(const std::string& s) { return bbStringFromUtf8(s); }
