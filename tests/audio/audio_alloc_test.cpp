@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "audio_test_util.h"
+#include "support/audio_test_util.h"
 
 #include "startup.h"
 #include "support/counting_allocator.h"

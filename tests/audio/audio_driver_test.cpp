@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "audio/music_stream.h"
-#include "audio_test_util.h"
 #include "startup.h"
+#include "support/audio_test_util.h"
 
 using namespace audiotest;
 

@@ -1,8 +1,8 @@
 // Without any sound device the driver says so once and the game runs on silently.
 #include <cstdlib>
 
-#include "audio_test_util.h"
 #include "startup.h"
+#include "support/audio_test_util.h"
 
 using namespace audiotest;
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio_test_util.h"
 #include "startup.h"
+#include "support/audio_test_util.h"
 
 using namespace audiotest;
 

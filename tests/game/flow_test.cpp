@@ -1,6 +1,6 @@
 // The game's flow: creation, the 61 loading steps, the update dispatch,
 // starting and recording a game, the pause key and the curtain.
-#include "shell_test_host.h"
+#include "support/shell_test_host.h"
 
 #include "game/flow_globals.h"
 #include "game/guide.h"
@@ -42,7 +42,7 @@ protected:
     }
 
     // A game in play on a course, as choosing it from the menu starts one;
-    // the help card of a new profile closed (tests/guide_test.cpp covers it).
+    // the help card of a new profile closed (tests/game/guide_test.cpp covers it).
     void Playing(int course) {
         Loaded(11);
         bb_zump_ZUMP_GameType = course;

@@ -2,7 +2,7 @@
 // shows, how it holds play and closes, the way back from the pause screen),
 // the pointers towards the flag and the ball, and a profile that stays byte
 // for byte what the game wrote before the guides existed, whatever they did.
-#include "play_fixture.h"
+#include "game/play_fixture.h"
 #include "support/case_name.h"
 
 #include <algorithm>

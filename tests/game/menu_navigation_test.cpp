@@ -1,8 +1,8 @@
 // The title screen through the game's real update: keyboard, pad and pointer
 // on the main page and the course page, the latch that makes a held press act
 // once, choosing a course, the curtains, and Quit.
-#include "shell_test_host.h"
 #include "support/case_name.h"
+#include "support/shell_test_host.h"
 
 #include "game/mygame.h"
 #include "game/world.h"

@@ -14,7 +14,7 @@
 #include "shell/zump_flow.h"
 #include "shell/zump_frame.h"
 #include "shell/zump_text.h"
-#include "shell_test_host.h"
+#include "support/shell_test_host.h"
 
 class PlayTest : public ShellTest {
 protected:
@@ -57,7 +57,7 @@ protected:
 
     // Choosing a course in the menu sets the course and mode 11. The help
     // card a new profile opens with is closed at once: these tests play
-    // (tests/guide_test.cpp covers the card).
+    // (tests/game/guide_test.cpp covers the card).
     void StartCourse(int course) {
         bb_zump_ZUMP_GameType = course;
         bb_zump_ZUMP_GameMode = MODE_START;

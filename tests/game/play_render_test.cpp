@@ -1,7 +1,7 @@
 // The picture of a hole in play as draw records: tile set by course, the
 // background, depth order of the scan, aim dots, meter, ball finder and the
 // head-up display.
-#include "play_fixture.h"
+#include "game/play_fixture.h"
 #include "shell/zump_trig.h"
 #include "startup.h"
 

@@ -1,7 +1,7 @@
 // Scripted rounds through the real update path: a player walks round the
 // ball, thwacks with the meter, holes out, and plays a whole course to the
 // curtain and back to the menu.
-#include "play_fixture.h"
+#include "game/play_fixture.h"
 
 #include "shell/zump_profile.h"
 

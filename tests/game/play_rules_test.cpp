@@ -1,6 +1,6 @@
 // The rules of one update, on a laid-out patch of course: shot strength by
 // terrain, holing and scoring, the thwack limit, creature hits, the golfer's pose.
-#include "play_fixture.h"
+#include "game/play_fixture.h"
 #include "shell/zump_trig.h"
 #include "startup.h"
 #include "support/case_name.h"

@@ -9,14 +9,14 @@
 #include "net/asyncevent.h"
 #include "net/http.h"
 #include "net/socket.h"
-#include "scoreboard_support.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
-#include "shell_test_host.h"
 #include "startup.h"
 #include "support/http_test_server.h"
 #include "support/proc_self.h"
+#include "support/scoreboard_support.h"
+#include "support/shell_test_host.h"
 
 using namespace scoreboard_test;
 

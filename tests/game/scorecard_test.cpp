@@ -2,7 +2,7 @@
 // with their marks, the total, the place among the best five and the fate of
 // the submission; how it waits for the curtain, holds the menu below and
 // closes on a fresh confirm, and only then.
-#include "play_fixture.h"
+#include "game/play_fixture.h"
 #include "support/case_name.h"
 #include "support/http_test_server.h"
 
@@ -12,9 +12,9 @@
 #include "game/online.h"
 #include "game/scorecard.h"
 #include "host/host_codes.h"
-#include "scoreboard_support.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
+#include "support/scoreboard_support.h"
 
 namespace {
 

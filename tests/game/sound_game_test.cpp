@@ -3,7 +3,7 @@
 // end-of-game jingle after the tune stops.
 #include <cstdlib>
 
-#include "sound_test_host.h"
+#include "support/sound_test_host.h"
 
 #include "game/mygame.h"
 #include "shell/zump_flow.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gl_window.h"
 #include "graphics/render_batch.h"
 #include "graphics/surface.h"
+#include "support/gl_window.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <random>
 
-#include "gl_window.h"
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
-#include "graphics_test_host.h"
 #include "host/files.h"
 #include "startup.h"
+#include "support/gl_window.h"
+#include "support/graphics_test_host.h"
 
 namespace {
 

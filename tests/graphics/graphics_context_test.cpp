@@ -10,8 +10,8 @@
 
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
-#include "graphics_test_host.h"
 #include "startup.h"
+#include "support/graphics_test_host.h"
 
 namespace {
 

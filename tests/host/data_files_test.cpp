@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "audio_test_util.h"
 #include "host/files.h"
 #include "host/glfwgame.h"
 #include "platform/platform.h"
 #include "startup.h"
+#include "support/audio_test_util.h"
 
 using namespace audiotest;
 

@@ -4,7 +4,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
-#include "audio_test_util.h"
+#include "support/audio_test_util.h"
 
 using namespace audiotest;
 

@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "game/mygame.h"
-#include "scoreboard_support.h"
 #include "scoremsg/score_message.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_text.h"
-#include "shell_test_host.h"
 #include "support/http_test_server.h"
 #include "support/score_server.h"
+#include "support/scoreboard_support.h"
+#include "support/shell_test_host.h"
 
 using namespace scoreboard_test;
 

@@ -9,14 +9,14 @@
 #include <functional>
 
 #include "app/app.h"
-#include "gl_window.h"
 #include "graphics/graphics.h"
 #include "graphics/render_batch.h"
-#include "graphics_test_host.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_frame.h"
 #include "shell/zump_screen.h"
 #include "startup.h"
+#include "support/gl_window.h"
+#include "support/graphics_test_host.h"
 #include "support/proc_self.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Name entry: the character cycles, auto-repeat timing, the cursor, delete
 // and advance, the arrows, and finishing with a forced score send and a save.
-#include "screens_test_host.h"
+#include "shell/screens_test_host.h"
 
 #include <vector>
 

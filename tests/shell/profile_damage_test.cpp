@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "profile_test_host.h"
+#include "shell/profile_test_host.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // identity and name helpers.
 #include <cstring>
 
-#include "profile_test_host.h"
+#include "shell/profile_test_host.h"
 #include "shell/zump_screen.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include "game/mygame.h"
 #include "game/world.h"
 #include "net/http.h"
-#include "scoreboard_support.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_scoreboard.h"
 #include "shell/zump_text.h"
-#include "shell_test_host.h"
 #include "startup.h"
 #include "support/http_test_server.h"
+#include "support/scoreboard_support.h"
+#include "support/shell_test_host.h"
 
 using namespace scoreboard_test;
 

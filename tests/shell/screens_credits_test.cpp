@@ -1,6 +1,6 @@
 // The credits roll: entry timing, which entries reach the middle, the index
 // list, leaving, and the credit texts themselves.
-#include "screens_test_host.h"
+#include "shell/screens_test_host.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
 // The options screen: rows by keys and pointer, scrolling and flicking,
 // the full-screen row and closing with a save.
-#include "screens_test_host.h"
+#include "shell/screens_test_host.h"
 
 #include "host/host_codes.h"
 

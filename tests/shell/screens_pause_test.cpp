@@ -1,6 +1,6 @@
 // The pause screen: its three buttons by keys and pointer, the sliding
 // column, the ring-and-ball toy, and the pause toggle during play.
-#include "screens_test_host.h"
+#include "shell/screens_test_host.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell_test_host.h"
+#include "support/shell_test_host.h"
 
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"

@@ -1,6 +1,6 @@
 // Unified controls: keyboard and joystick blocks, easing, dead zones,
 // inversion, mixing, the pointer table and the drag stick.
-#include "shell_test_host.h"
+#include "support/shell_test_host.h"
 
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"

@@ -1,6 +1,6 @@
 // The drawing model: style, records, the queue and its caps, playback on the
 // fitted virtual screen, easing, statistics and hot keys.
-#include "shell_test_host.h"
+#include "support/shell_test_host.h"
 
 #include <algorithm>
 #include <cmath>

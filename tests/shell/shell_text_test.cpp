@@ -1,6 +1,6 @@
 // Bitmap text layout: measured width, alignment, line breaks, button icons,
 // culling and the small text utilities.
-#include "shell_test_host.h"
+#include "support/shell_test_host.h"
 
 #include <cmath>
 

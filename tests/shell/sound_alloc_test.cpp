@@ -3,7 +3,7 @@
 // allocations go through them too); only the playing thread is counted.
 #include <cstdlib>
 
-#include "sound_test_host.h"
+#include "support/sound_test_host.h"
 
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "sound_test_host.h"
+#include "support/sound_test_host.h"
 
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "audio_test_util.h"
 #include "host/files.h"
 #include "shell/zump_sound.h"
-#include "shell_test_host.h"
+#include "support/audio_test_util.h"
+#include "support/shell_test_host.h"
 
 class SoundDataHost : public ShellTestHost {
 public:
