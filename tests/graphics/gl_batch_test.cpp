@@ -15,108 +15,104 @@ protected:
     void SetUp() override {
         GlWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        gfx = new gxtkGraphics();
         BeginFrame();
     }
-    void TearDown() override { delete gfx; }
 
     // What the drawing context does at every frame start.
     void BeginFrame() {
-        gfx->BeginRender();
-        gfx->SetMatrix(1, 0, 0, 1, 0, 0);
-        gfx->SetColor(255, 255, 255);
-        gfx->SetAlpha(1);
-        gfx->SetBlend(0);
-        gfx->SetScissor(0, 0, gfx->Width(), gfx->Height());
-        gfx->Cls(0, 0, 0);
-        gfx->ResetCounters();
+        driver->BeginRender();
+        driver->SetMatrix(1, 0, 0, 1, 0, 0);
+        driver->SetColor(255, 255, 255);
+        driver->SetAlpha(1);
+        driver->SetBlend(0);
+        driver->SetScissor(0, 0, driver->Width(), driver->Height());
+        driver->Cls(0, 0, 0);
+        driver->ResetCounters();
     }
 
     unsigned Pixel(int x, int y) {
         Array<int> px(1);
-        gfx->ReadPixels(px, x, y, 1, 1, 0, 1);
+        driver->ReadPixels(px, x, y, 1, 1, 0, 1);
         return (unsigned)px[0];
     }
 
     // A w x h RGBA surface filled from 0xAARRGGBB values.
     gxtkSurface* MakeSurface(int w, int h, const Array<int>& argb) {
-        gxtkSurface* s = gfx->CreateSurface(w, h);
-        gfx->WritePixels2(s, argb, 0, 0, w, h, 0, w);
+        gxtkSurface* s = driver->CreateSurface(w, h);
+        driver->WritePixels2(s, argb, 0, 0, w, h, 0, w);
         return s;
     }
-
-    gxtkGraphics* gfx = nullptr;
 };
 
 }  // namespace
 
 TEST_F(Batch, FlushesOnlyWhenKindTextureOrRoomChange) {
     // 300 rectangles: the 257th finds the 1024 vertices used up.
-    for (int i = 0; i < 300; ++i) gfx->DrawRect((float)i, 0, 1, 1);
-    EXPECT_EQ(gfx->FlushCount(), 1);
-    gfx->EndRender();
-    EXPECT_EQ(gfx->FlushCount(), 2);
-    EXPECT_EQ(gfx->DrawCallCount(), 2);
+    for (int i = 0; i < 300; ++i) driver->DrawRect((float)i, 0, 1, 1);
+    EXPECT_EQ(driver->FlushCount(), 1);
+    driver->EndRender();
+    EXPECT_EQ(driver->FlushCount(), 2);
+    EXPECT_EQ(driver->DrawCallCount(), 2);
 
     BeginFrame();
-    gfx->DrawRect(0, 0, 1, 1);
-    gfx->DrawLine(0, 0, 5, 5);
-    gfx->DrawRect(0, 0, 1, 1);
-    EXPECT_EQ(gfx->FlushCount(), 2);
-    gfx->EndRender();
-    EXPECT_EQ(gfx->FlushCount(), 3);
+    driver->DrawRect(0, 0, 1, 1);
+    driver->DrawLine(0, 0, 5, 5);
+    driver->DrawRect(0, 0, 1, 1);
+    EXPECT_EQ(driver->FlushCount(), 2);
+    driver->EndRender();
+    EXPECT_EQ(driver->FlushCount(), 3);
 
     // Colour, alpha and transform go into the vertices and never flush.
     BeginFrame();
-    gfx->DrawRect(0, 0, 1, 1);
-    gfx->SetColor(10, 20, 30);
-    gfx->SetAlpha(0.5f);
-    gfx->SetMatrix(2, 0, 0, 2, 5, 5);
-    gfx->DrawRect(0, 0, 1, 1);
-    EXPECT_EQ(gfx->FlushCount(), 0);
-    gfx->SetBlend(1);
-    EXPECT_EQ(gfx->FlushCount(), 1);
-    gfx->SetBlend(0);
-    EXPECT_EQ(gfx->FlushCount(), 1) << "nothing batched, nothing to flush";
-    gfx->EndRender();
+    driver->DrawRect(0, 0, 1, 1);
+    driver->SetColor(10, 20, 30);
+    driver->SetAlpha(0.5f);
+    driver->SetMatrix(2, 0, 0, 2, 5, 5);
+    driver->DrawRect(0, 0, 1, 1);
+    EXPECT_EQ(driver->FlushCount(), 0);
+    driver->SetBlend(1);
+    EXPECT_EQ(driver->FlushCount(), 1);
+    driver->SetBlend(0);
+    EXPECT_EQ(driver->FlushCount(), 1) << "nothing batched, nothing to flush";
+    driver->EndRender();
 }
 
 TEST_F(Batch, OvalsShareABatchOnlyWithTheirVertexCount) {
     // Untransformed 20 x 20 ovals estimate 20 segments, 40 x 40 ones 40.
-    gfx->DrawOval(0, 0, 20, 20);
-    gfx->DrawOval(30, 0, 20, 20);
-    EXPECT_EQ(gfx->FlushCount(), 0);
-    gfx->DrawOval(60, 0, 40, 40);
-    EXPECT_EQ(gfx->FlushCount(), 1);
-    EXPECT_EQ(gfx->DrawCallCount(), 2) << "one fan per polygon";
-    gfx->EndRender();
-    EXPECT_EQ(gfx->DrawCallCount(), 3);
+    driver->DrawOval(0, 0, 20, 20);
+    driver->DrawOval(30, 0, 20, 20);
+    EXPECT_EQ(driver->FlushCount(), 0);
+    driver->DrawOval(60, 0, 40, 40);
+    EXPECT_EQ(driver->FlushCount(), 1);
+    EXPECT_EQ(driver->DrawCallCount(), 2) << "one fan per polygon";
+    driver->EndRender();
+    EXPECT_EQ(driver->DrawCallCount(), 3);
 
     // The estimate follows the transformed radii: scaled by 2, a 20 x 20 oval has 40.
     BeginFrame();
-    gfx->DrawOval(60, 0, 40, 40);
-    gfx->SetMatrix(2, 0, 0, 2, 0, 0);
-    gfx->DrawOval(0, 0, 20, 20);
-    gfx->EndRender();
-    EXPECT_EQ(gfx->FlushCount(), 1);
+    driver->DrawOval(60, 0, 40, 40);
+    driver->SetMatrix(2, 0, 0, 2, 0, 0);
+    driver->DrawOval(0, 0, 20, 20);
+    driver->EndRender();
+    EXPECT_EQ(driver->FlushCount(), 1);
 
     // Tiny and degenerate ovals still get 12 vertices and batch with each other.
     BeginFrame();
-    gfx->DrawOval(5, 5, 0, 0);
-    gfx->DrawOval(5, 5, 3, 3);
-    gfx->DrawPoly(Array<float>(24, 1.0f));
-    gfx->EndRender();
-    EXPECT_EQ(gfx->FlushCount(), 1);
-    EXPECT_EQ(gfx->DrawCallCount(), 3);
+    driver->DrawOval(5, 5, 0, 0);
+    driver->DrawOval(5, 5, 3, 3);
+    driver->DrawPoly(Array<float>(24, 1.0f));
+    driver->EndRender();
+    EXPECT_EQ(driver->FlushCount(), 1);
+    EXPECT_EQ(driver->DrawCallCount(), 3);
 }
 
 TEST_F(Batch, PolygonsAreDrawnByTheirVertexCount) {
-    gfx->SetColor(0, 255, 0);
-    gfx->DrawPoly({10, 10, 30, 10, 10, 30});      // one triangle
-    gfx->DrawPoly(Array<float>(2 * 1025, 5.0f));  // too many points: nothing
-    gfx->DrawPoly({});
-    gfx->EndRender();
-    EXPECT_EQ(gfx->FlushCount(), 1);
+    driver->SetColor(0, 255, 0);
+    driver->DrawPoly({10, 10, 30, 10, 10, 30});      // one triangle
+    driver->DrawPoly(Array<float>(2 * 1025, 5.0f));  // too many points: nothing
+    driver->DrawPoly({});
+    driver->EndRender();
+    EXPECT_EQ(driver->FlushCount(), 1);
     EXPECT_EQ(Pixel(12, 12), 0xFF00FF00u);
     EXPECT_EQ(Pixel(28, 28), 0xFF000000u);
 }
@@ -138,25 +134,25 @@ TEST_F(Batch, ColoursArePremultipliedAndBlended) {
     };
     for (const Case& c : cases) {
         BeginFrame();
-        gfx->Cls(c.bg[0], c.bg[1], c.bg[2]);
-        gfx->SetBlend(c.blend);
-        gfx->SetColor(c.rgb[0], c.rgb[1], c.rgb[2]);
-        gfx->SetAlpha(c.alpha);
-        gfx->DrawRect(10, 10, 20, 20);
+        driver->Cls(c.bg[0], c.bg[1], c.bg[2]);
+        driver->SetBlend(c.blend);
+        driver->SetColor(c.rgb[0], c.rgb[1], c.rgb[2]);
+        driver->SetAlpha(c.alpha);
+        driver->DrawRect(10, 10, 20, 20);
         EXPECT_EQ(Pixel(15, 15), c.expect) << c.name;
         EXPECT_EQ(Pixel(40, 40), Pixel(0, 0)) << c.name;
-        gfx->EndRender();
+        driver->EndRender();
     }
 }
 
 TEST_F(Batch, OnlyPointsAndLinesMoveHalfAPixel) {
     // Coordinates just short of a pixel centre tell a shifted vertex from one
     // left in place.
-    gfx->SetColor(255, 255, 255);
-    gfx->DrawRect(10.2f, 10.2f, 0.4f, 0.4f);
-    gfx->DrawLine(40, 49.6f, 60, 49.6f);
-    gfx->DrawPoint(5, 6.6f);
-    gfx->EndRender();
+    driver->SetColor(255, 255, 255);
+    driver->DrawRect(10.2f, 10.2f, 0.4f, 0.4f);
+    driver->DrawLine(40, 49.6f, 60, 49.6f);
+    driver->DrawPoint(5, 6.6f);
+    driver->EndRender();
     const unsigned white = 0xFFFFFFFFu, black = 0xFF000000u;
     struct Case {
         const char* what;
@@ -170,9 +166,9 @@ TEST_F(Batch, OnlyPointsAndLinesMoveHalfAPixel) {
 }
 
 TEST_F(Batch, ScissorCountsRowsFromTheTop) {
-    gfx->SetScissor(10, 20, 30, 40);
-    gfx->Cls(255, 0, 0);
-    gfx->SetScissor(0, 0, W, H);
+    driver->SetScissor(10, 20, 30, 40);
+    driver->Cls(255, 0, 0);
+    driver->SetScissor(0, 0, W, H);
     const unsigned red = 0xFFFF0000u, black = 0xFF000000u;
     struct Case {
         int x, y;
@@ -181,7 +177,7 @@ TEST_F(Batch, ScissorCountsRowsFromTheTop) {
     for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.expect) << c.x << "," << c.y;
 
     // The full window turns scissoring off again.
-    gfx->Cls(0, 255, 0);
+    driver->Cls(0, 255, 0);
     EXPECT_EQ(Pixel(0, 0), 0xFF00FF00u);
     EXPECT_EQ(Pixel(W - 1, H - 1), 0xFF00FF00u);
 }
@@ -190,48 +186,48 @@ TEST_F(Batch, ScissorCountsRowsFromTheTop) {
 // chosen before it apply, and none of the last frame's carry over.
 TEST_F(Batch, BlendAndScissorChosenBeforeTheFirstDrawingApply) {
     const unsigned blue = 0xFF0000FFu;
-    gfx->SetColor(0, 0, 255);
-    gfx->DrawRect(0, 0, W, H);
-    gfx->SetScissor(0, 0, 10, 10);
-    gfx->EndRender();
+    driver->SetColor(0, 0, 255);
+    driver->DrawRect(0, 0, W, H);
+    driver->SetScissor(0, 0, 10, 10);
+    driver->EndRender();
 
-    gfx->BeginRender();
-    gfx->SetBlend(1);
-    gfx->SetScissor(20, 20, 10, 10);
-    gfx->SetColor(255, 0, 0);
-    gfx->SetAlpha(0.5f);
-    gfx->DrawRect(0, 0, W, H);
-    gfx->EndRender();
+    driver->BeginRender();
+    driver->SetBlend(1);
+    driver->SetScissor(20, 20, 10, 10);
+    driver->SetColor(255, 0, 0);
+    driver->SetAlpha(0.5f);
+    driver->DrawRect(0, 0, W, H);
+    driver->EndRender();
     EXPECT_EQ(Pixel(25, 25), 0xFF7F00FFu) << "additive, inside the new scissor";
     EXPECT_EQ(Pixel(5, 5), blue) << "inside the last frame's scissor only";
 
-    gfx->BeginRender();
-    gfx->SetColor(255, 0, 0);
-    gfx->SetAlpha(0.5f);
-    gfx->DrawRect(0, 0, W, H);
-    gfx->EndRender();
+    driver->BeginRender();
+    driver->SetColor(255, 0, 0);
+    driver->SetAlpha(0.5f);
+    driver->DrawRect(0, 0, W, H);
+    driver->EndRender();
     EXPECT_EQ(Pixel(100, 100), 0xFF7F0080u) << "the usual blend, over the whole window";
 }
 
 TEST_F(Batch, ClsDropsWhatIsBatched) {
-    gfx->SetScissor(0, 0, 10, 10);
-    gfx->SetColor(255, 0, 0);
-    gfx->DrawRect(0, 0, W, H);
-    gfx->Cls(0, 0, 255);
-    gfx->EndRender();
-    EXPECT_EQ(gfx->FlushCount(), 0);
+    driver->SetScissor(0, 0, 10, 10);
+    driver->SetColor(255, 0, 0);
+    driver->DrawRect(0, 0, W, H);
+    driver->Cls(0, 0, 255);
+    driver->EndRender();
+    EXPECT_EQ(driver->FlushCount(), 0);
     EXPECT_EQ(Pixel(5, 5), 0xFF0000FFu);
-    gfx->SetScissor(0, 0, W, H);
+    driver->SetScissor(0, 0, W, H);
 }
 
 TEST_F(Batch, ReadPixelsFillsRowsTopDownAtOffsetAndPitch) {
-    gfx->SetColor(255, 0, 0);
-    gfx->DrawRect(0, 0, 3, 1);
-    gfx->SetColor(0, 255, 0);
-    gfx->DrawRect(0, 1, 3, 1);
+    driver->SetColor(255, 0, 0);
+    driver->DrawRect(0, 0, 3, 1);
+    driver->SetColor(0, 255, 0);
+    driver->DrawRect(0, 1, 3, 1);
     Array<int> px(3 + 2 * 5, 7);
-    gfx->ReadPixels(px, 0, 0, 3, 2, 3, 5);
-    EXPECT_EQ(gfx->FlushCount(), 1) << "reading flushes first";
+    driver->ReadPixels(px, 0, 0, 3, 2, 3, 5);
+    EXPECT_EQ(driver->FlushCount(), 1) << "reading flushes first";
     Array<int> expect = {7,
                          7,
                          7,
@@ -249,7 +245,7 @@ TEST_F(Batch, ReadPixelsFillsRowsTopDownAtOffsetAndPitch) {
 
     // A block that does not fit the array is refused, not written past its end.
     Array<int> small(4, 7);
-    gfx->ReadPixels(small, 0, 0, 3, 2, 0, 3);
+    driver->ReadPixels(small, 0, 0, 3, 2, 0, 3);
     EXPECT_EQ(small, Array<int>(4, 7));
 }
 
@@ -260,10 +256,10 @@ TEST_F(Batch, SurfacesDrawTheirPremultipliedPixels) {
     EXPECT_EQ(std::memcmp(s->data + 4, "\x80\x40\x00\x80", 4), 0);
     EXPECT_FLOAT_EQ(s->uscale, 1.0f / 2);
 
-    gfx->DrawSurface(s, 10, 10);
-    gfx->DrawSurface2(s, 20, 10, 1, 1, 1, 1);  // the blue texel alone
-    gfx->EndRender();
-    EXPECT_EQ(gfx->FlushCount(), 1) << "one surface, one batch";
+    driver->DrawSurface(s, 10, 10);
+    driver->DrawSurface2(s, 20, 10, 1, 1, 1, 1);  // the blue texel alone
+    driver->EndRender();
+    EXPECT_EQ(driver->FlushCount(), 1) << "one surface, one batch";
     EXPECT_EQ(Pixel(10, 10), 0xFFFF0000u);
     EXPECT_EQ(Pixel(11, 10), 0xFF804000u);
     EXPECT_EQ(Pixel(10, 11), 0xFF00FF00u);
@@ -273,9 +269,9 @@ TEST_F(Batch, SurfacesDrawTheirPremultipliedPixels) {
 
     // A block narrower than the surface goes up row by row.
     BeginFrame();
-    gfx->WritePixels2(s, {(int)0xFFFFFFFFu, (int)0xFFFFFF00u}, 1, 0, 1, 2, 0, 1);
-    gfx->DrawSurface(s, 10, 10);
-    gfx->EndRender();
+    driver->WritePixels2(s, {(int)0xFFFFFFFFu, (int)0xFFFFFF00u}, 1, 0, 1, 2, 0, 1);
+    driver->DrawSurface(s, 10, 10);
+    driver->EndRender();
     EXPECT_EQ(Pixel(10, 10), 0xFFFF0000u);
     EXPECT_EQ(Pixel(11, 10), 0xFFFFFFFFu);
     EXPECT_EQ(Pixel(11, 11), 0xFFFFFF00u);
@@ -287,8 +283,8 @@ TEST_F(Batch, TexturedPolygonsUseFramePixelOffsets) {
     argb[2 * 4 + 3] = (int)0xFFFFFFFFu;  // one white texel at (3, 2)
     gxtkSurface* s = MakeSurface(4, 4, argb);
     // A 10 x 10 quad showing only the texel at (2, 1) + (1, 1).
-    gfx->DrawPoly2({50, 50, 1, 1, 60, 50, 2, 1, 60, 60, 2, 2, 50, 60, 1, 2}, s, 2, 1);
-    gfx->EndRender();
+    driver->DrawPoly2({50, 50, 1, 1, 60, 50, 2, 1, 60, 60, 2, 2, 50, 60, 1, 2}, s, 2, 1);
+    driver->EndRender();
     EXPECT_EQ(Pixel(55, 55), 0xFFFFFFFFu);
     EXPECT_EQ(Pixel(61, 55), 0xFF000000u);
     delete s;
@@ -301,12 +297,12 @@ TEST_F(Batch, WritePixelsTouchesOnlyRgbaSurfaces) {
         for (int i = 0; i < 2 * 2 * depth; ++i) px[i] = (unsigned char)(40 + i);
         s.SetData(px, 2, 2, depth);
         std::string before((const char*)s.data, 2 * 2 * depth);
-        gfx->WritePixels2(&s, Array<int>(4, -1), 0, 0, 2, 2, 0, 2);
+        driver->WritePixels2(&s, Array<int>(4, -1), 0, 0, 2, 2, 0, 2);
         EXPECT_EQ(std::string((const char*)s.data, 2 * 2 * depth), before) << "depth " << depth;
     }
     // Rectangles outside an RGBA surface are refused too.
-    gxtkSurface* s = gfx->CreateSurface(2, 2);
-    gfx->WritePixels2(s, Array<int>(9, -1), 1, 1, 2, 2, 0, 2);
+    gxtkSurface* s = driver->CreateSurface(2, 2);
+    driver->WritePixels2(s, Array<int>(9, -1), 1, 1, 2, 2, 0, 2);
     EXPECT_EQ(s->data, nullptr);
     delete s;
 }
@@ -339,24 +335,21 @@ TEST_F(Batch, SurfacesComeBackAfterTheWindowIsReplaced) {
     EXPECT_EQ(s->seq, -1);
 
     Array<int> first(100 * 50), second(100 * 50);
-    gfx->DrawSurface(s, 7, 9);
-    gfx->ReadPixels(first, 7, 9, 100, 50, 0, 100);
-    gfx->EndRender();
+    driver->DrawSurface(s, 7, 9);
+    driver->ReadPixels(first, 7, 9, 100, 50, 0, 100);
+    driver->EndRender();
     EXPECT_EQ(s->seq, _glfwGraphicsSeq);
     EXPECT_FLOAT_EQ(s->uscale, 1.0f / 100);
     EXPECT_FLOAT_EQ(s->vscale, 1.0f / 50);
     EXPECT_EQ((unsigned)first[0], 0xFFFF00FFu);
     EXPECT_EQ((unsigned)first[1], 0xFF00FF00u);
 
-    delete gfx;
-    window = ReopenTestWindow(window, W, H);
-    ASSERT_NE(window, nullptr);
-    gfx = new gxtkGraphics();
+    ASSERT_NO_FATAL_FAILURE(ReplaceWindow());
     BeginFrame();
     EXPECT_NE(s->seq, _glfwGraphicsSeq);
-    gfx->DrawSurface(s, 7, 9);
-    gfx->ReadPixels(second, 7, 9, 100, 50, 0, 100);
-    gfx->EndRender();
+    driver->DrawSurface(s, 7, 9);
+    driver->ReadPixels(second, 7, 9, 100, 50, 0, 100);
+    driver->EndRender();
     EXPECT_EQ(s->seq, _glfwGraphicsSeq);
     EXPECT_EQ(first, second);
     delete s;

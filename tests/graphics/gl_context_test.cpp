@@ -15,33 +15,17 @@ namespace {
 
 const unsigned RED = 0xFFFF0000u, GREEN = 0xFF00FF00u, BLUE = 0xFF0000FFu, WHITE = 0xFFFFFFFFu;
 
-class Drawing : public GlWindowTest {
+class Drawing : public GlDrawingTest {
 protected:
     void SetUp() override {
-        GlWindowTest::SetUp();
+        GlDrawingTest::SetUp();
         if (HasFatalFailure()) return;
-        bbInit();
-        bb_app__devWidth = W;
-        bb_app__devHeight = H;
-        driver = new gxtkGraphics();
-        bb_graphics_SetGraphicsDevice(driver);
         // An 8 x 4 picture: left half red, right half green.
         host.WritePng("halves.png", 8, 4, 3, [](int x, int, int c) { return (x < 4 ? c == 0 : c == 1) ? 255 : 0; });
     }
     void TearDown() override {
         FreeLoadedImages();
-        delete driver;
-    }
-
-    // Replaces the window, as a full-screen switch does, with a new driver
-    // for it; every texture of the old one is gone.
-    void ReplaceWindow() {
-        delete driver;
-        driver = nullptr;
-        window = ReopenTestWindow(window, W, H);
-        ASSERT_NE(window, nullptr);
-        driver = new gxtkGraphics();
-        bb_graphics_SetGraphicsDevice(driver);
+        GlDrawingTest::TearDown();
     }
 
     // A frame the way the delegate brackets p_OnRender.
@@ -71,7 +55,6 @@ protected:
     }
 
     ImageHost host;
-    gxtkGraphics* driver = nullptr;
 };
 
 }  // namespace

@@ -21,23 +21,11 @@
 
 namespace {
 
-class FrameTest : public GlWindowTest {
+class FrameTest : public GlDrawingTest {
 protected:
-    void SetUp() override {
-        GlWindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        bbInit();
-        bb_app__devWidth = W;
-        bb_app__devHeight = H;
-        driver = new gxtkGraphics();
-        bb_graphics_SetGraphicsDevice(driver);
-    }
-    void TearDown() override { delete driver; }
-
     void Read(Array<int>& pixels) { driver->ReadPixels(pixels, 0, 0, W, H, 0, W); }
 
     ImageHost host;
-    gxtkGraphics* driver = nullptr;
 };
 
 }  // namespace
@@ -246,12 +234,13 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         if (HasFatalFailure()) return;
-        delete driver;
+        SetUpScene(host);
+        ASSERT_NE(bb_zump_ZUMP_Img[5], nullptr);
+    }
+    void NewDriver() override {
         counting = new CountingGraphics();
         driver = counting;
         bb_graphics_SetGraphicsDevice(driver);
-        SetUpScene(host);
-        ASSERT_NE(bb_zump_ZUMP_Img[5], nullptr);
     }
 
     CountingGraphics* counting = nullptr;
