@@ -41,16 +41,16 @@ TEST_F(OptionsTest, RowsChangeTheirSettingsByKeys) {
         int row, setting, start, key, expected;
     };
     const Case cases[] = {
-        {2, 1, 0, KEY_ENTER, 10},   // confirm on a slider at its minimum goes to the maximum
-        {2, 1, 7, KEY_ENTER, 0},    // and anywhere else to the minimum
-        {3, 0, 7, KEY_RIGHT, 8},    // music up one
-        {3, 0, 10, KEY_RIGHT, 10},  // clamped at the top
-        {3, 0, 0, KEY_LEFT, 0},     // and at the bottom
-        {4, 11, 1, KEY_LEFT, 0},    // a switch goes down to 0
-        {4, 11, 0, KEY_LEFT, 0},    // and stays there
-        {5, 12, 0, KEY_ENTER, 1},   // confirm flips a switch
-        {7, 22, 0, KEY_RIGHT, 1},   // the last row, scrolled into view
-        {0, 99, 0, KEY_LEFT, 0},    // Back has no setting: the scratch slot stays 0
+        {2, SET_EFFECTS_VOLUME, 0, KEY_ENTER, 10},  // confirm on a slider at its minimum goes to the maximum
+        {2, SET_EFFECTS_VOLUME, 7, KEY_ENTER, 0},   // and anywhere else to the minimum
+        {3, SET_MUSIC_VOLUME, 7, KEY_RIGHT, 8},     // music up one
+        {3, SET_MUSIC_VOLUME, 10, KEY_RIGHT, 10},   // clamped at the top
+        {3, SET_MUSIC_VOLUME, 0, KEY_LEFT, 0},      // and at the bottom
+        {4, SET_INVERT_STICK1, 1, KEY_LEFT, 0},     // a switch goes down to 0
+        {4, SET_INVERT_STICK1, 0, KEY_LEFT, 0},     // and stays there
+        {5, SET_INVERT_STICK2, 0, KEY_ENTER, 1},    // confirm flips a switch
+        {7, SET_FRAME_RATE, 0, KEY_RIGHT, 1},       // the last row, scrolled into view
+        {0, SET_SCRATCH, 0, KEY_LEFT, 0},           // Back has no setting: the scratch slot stays 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row) + " from " + std::to_string(c.start));

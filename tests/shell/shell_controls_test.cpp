@@ -35,14 +35,14 @@ protected:
 };
 
 TEST_F(ControlsTest, KeyboardAxisEasesInAndOut) {
-    Press(39);  // Right arrow
+    Press(KEY_RIGHT);
     const float in[] = {0.4f, 0.8f, 1, 1};
     for (float v : in) {
         Update();
         EXPECT_FLOAT_EQ(Key(0, CTL_AXIS_X), v);
         EXPECT_EQ(Key(0, CTL_RIGHT), 1);
     }
-    Release(39);
+    Release(KEY_RIGHT);
     const float out[] = {0.75f, 0.5f, 0.25f, 0, 0};
     for (float v : out) {
         Update();
@@ -71,10 +71,15 @@ TEST_F(ControlsTest, KeyboardTableCoversEveryControl) {
         int key, offset;
     };
     const Case cases[] = {
-        {38, 0},   {'W', 0},  {104, 0},  {40, 8},   {'S', 8},  {98, 8},   {101, 8},  {37, 3},   {'A', 3},
-        {100, 3},  {39, 5},   {'D', 5},  {102, 5},  {'Z', 10}, {'J', 10}, {32, 10},  {13, 10},  {'X', 11},
-        {'K', 11}, {17, 11},  {'C', 12}, {'L', 12}, {16, 12},  {'V', 13}, {'I', 13}, {'B', 14}, {'U', 14},
-        {'N', 15}, {'O', 15}, {27, 20},  {192, 20}, {46, 20},  {8, 20},
+        {KEY_UP, CTL_UP},          {KEY_W, CTL_UP},        {KEY_NUM8, CTL_UP},       {KEY_DOWN, CTL_DOWN},
+        {KEY_S, CTL_DOWN},         {KEY_NUM2, CTL_DOWN},   {KEY_NUM5, CTL_DOWN},     {KEY_LEFT, CTL_LEFT},
+        {KEY_A, CTL_LEFT},         {KEY_NUM4, CTL_LEFT},   {KEY_RIGHT, CTL_RIGHT},   {KEY_D, CTL_RIGHT},
+        {KEY_NUM6, CTL_RIGHT},     {KEY_Z, CTL_BUTTON0},   {KEY_J, CTL_BUTTON0},     {KEY_SPACE, CTL_BUTTON0},
+        {KEY_ENTER, CTL_BUTTON0},  {KEY_X, CTL_BUTTON1},   {KEY_K, CTL_BUTTON1},     {KEY_CONTROL, CTL_BUTTON1},
+        {KEY_C, CTL_BUTTON2},      {KEY_L, CTL_BUTTON2},   {KEY_SHIFT, CTL_BUTTON2}, {KEY_V, CTL_BUTTON3},
+        {KEY_I, CTL_BUTTON3},      {KEY_B, CTL_BUTTON4},   {KEY_U, CTL_BUTTON4},     {KEY_N, CTL_BUTTON5},
+        {KEY_O, CTL_BUTTON5},      {KEY_ESCAPE, CTL_BACK}, {KEY_TILDE, CTL_BACK},    {KEY_DELETE, CTL_BACK},
+        {KEY_BACKSPACE, CTL_BACK},
     };
     for (const Case& c : cases) {
         Press(c.key);
@@ -127,15 +132,18 @@ TEST_F(ControlsTest, SecondStickOnlyOutsideTheDeadZone) {
 }
 
 TEST_F(ControlsTest, JoystickButtonsAndHat) {
+    // Buttons in the host's pad layout: 0-5 the face and shoulder buttons,
+    // 6 Back, 7 Start, 8-11 the d-pad's left, up, right and down.
     struct Case {
         int button, offset;
     };
-    const Case cases[] = {{0, 10}, {5, 15}, {6, 20}, {7, 20}, {14, 20}, {8, 3}, {9, 0}, {10, 5}, {11, 8}};
+    const Case cases[] = {{0, CTL_BUTTON0}, {5, CTL_BUTTON5}, {6, CTL_BACK},   {7, CTL_BACK}, {14, CTL_BACK},
+                          {8, CTL_LEFT},    {9, CTL_UP},      {10, CTL_RIGHT}, {11, CTL_DOWN}};
     for (const Case& c : cases) {
-        Press(256 + 32 * 1 + c.button);
+        Press(KEY_JOY0 + 32 * 1 + c.button);
         Update();
         EXPECT_EQ(Key(2, c.offset), 1) << "button " << c.button;
-        Release(256 + 32 * 1 + c.button);
+        Release(KEY_JOY0 + 32 * 1 + c.button);
         Update();
         EXPECT_EQ(Key(2, c.offset), 0) << "button " << c.button;
     }
@@ -143,14 +151,14 @@ TEST_F(ControlsTest, JoystickButtonsAndHat) {
 
 TEST_F(ControlsTest, MixingAddsTheKeyboardIntoTheFirstPad) {
     bb_zump_MixControls(1);
-    Press(32);
+    Press(KEY_SPACE);
     Update();
     EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, CTL_ANY_DEVICE), 2);
     EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, CTL_MAIN_PLAYER), 1);
     EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, CTL_KEYBOARD_ONLY), 1);
     EXPECT_EQ(bb_zump_PlayKey(CTL_BUTTON0, 1), 0);
 
-    Press(256 + 6);  // back on pad 0
+    Press(KEY_JOY0 + 6);  // back on pad 0
     Update();
     EXPECT_EQ(bb_zump_PlayKey(CTL_BACK_ALIAS, CTL_ANY_DEVICE), 1);
     EXPECT_EQ(bb_zump_PlayKey(CTL_BACK_ALIAS, 0), 1);

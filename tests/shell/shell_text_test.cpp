@@ -123,9 +123,11 @@ TEST_F(TextTest, ButtonIconsFollowTheInputMethod) {
         int frame;
     };
     const Case cases[] = {
-        {0, 0, u"\u00acJ", 112},   {2, 0, u"\u00acJ", 96},       {1, 300, u"\u00acJ", 96},  {1, 100, u"\u00acJ", 109},
-        {1, 699, u"\u00acO", 110}, {1, 100, u"\u00acD", 104},    {1, 100, u"\u00acQ", 102}, {0, 0, u"\u00acD", 124},
-        {2, 0, u"\u00acZ", 'Z'},   {0, 0, u"\u00ac0", '0' + 16},
+        {INPUT_KEYBOARD, 0, u"\u00acJ", 112}, {INPUT_POINTER, 0, u"\u00acJ", 96},
+        {INPUT_PAD, 300, u"\u00acJ", 96},     {INPUT_PAD, 100, u"\u00acJ", 109},
+        {INPUT_PAD, 699, u"\u00acO", 110},    {INPUT_PAD, 100, u"\u00acD", 104},
+        {INPUT_PAD, 100, u"\u00acQ", 102},    {INPUT_KEYBOARD, 0, u"\u00acD", 124},
+        {INPUT_POINTER, 0, u"\u00acZ", 'Z'},  {INPUT_KEYBOARD, 0, u"\u00ac0", '0' + 16},
     };
     for (const Case& c : cases) {
         bb_zump_Sprtup = 0;

@@ -54,7 +54,7 @@ protected:
 TEST_F(SoundAllocTest, TheShellAllocatesNothingToPlayAnEffect) {
     QuietAudio* driver = new QuietAudio();
     bb_audio_SetAudioDevice(driver);
-    for (int slot : {5, 98}) bb_zump_ZUMP_SFX[slot] = (new c_Sound())->m_new(new gxtkSample());
+    for (int slot : {5, (int)SFX_MOVE}) bb_zump_ZUMP_SFX[slot] = (new c_Sound())->m_new(new gxtkSample());
     allocations = 0;
     counting = true;
     long plays = PlayRounds(20);
