@@ -90,7 +90,7 @@ TEST_F(FlowTest, CreationConfiguresTheShellForThisGame) {
     EXPECT_EQ(bb_zump_ZUMP_Set[SET_MUSIC_VOLUME], 7) << "a fresh profile has its defaults";
 }
 
-TEST_F(FlowTest, LoadingTakes61StepsAndLoadsEachSheetOnItsStep) {
+TEST_F(FlowTest, LoadingLoadsEachSheetOnItsStepThenOpensTheMenu) {
     // Step at which each sheet is asked for, in order.
     const std::vector<std::pair<int, std::string>> expected = {
         {1, "common/bandwidth.png"},

@@ -46,10 +46,12 @@ protected:
     }
 };
 
-TEST_F(ProfileSave, CheckAOfTheDefaultSettingsIs541) {
+// Check A of the defaults, pinned: the check must stay the one that the
+// profiles already on disk were saved with.
+TEST_F(ProfileSave, DefaultSettingsSaveTheGameNumberAndAFixedChecksum) {
     bb_zump_SetDefaults();
     std::vector<String> fields = Fields(bb_zump_ProfileText());
-    EXPECT_EQ(fields[1 + 6], u"525");  // the game number is written on every save
+    EXPECT_EQ(fields[1 + SET_GAME_NUMBER], u"525");  // the game number is written on every save
     EXPECT_EQ(fields[202], u"541");
 }
 
@@ -212,25 +214,25 @@ TEST_F(ProfileSave, RejectedProfilesKeepDefaultsAndTheStartUpIdentity) {
     }
 }
 
-TEST_F(ProfileSave, LoadClearsTheScreenshotModeAndSlot21) {
+TEST_F(ProfileSave, LoadClearsTheScreenshotModeAndAPositiveClearedSetting) {
     struct Case {
-        int slot21, slot22;
-        int want21;
+        int cleared, frameRate;
+        int wantCleared;
     } cases[] = {{5, 1, 0}, {-4, 0, -4}, {0, 1, 0}};
     for (const Case& c : cases) {
         Restart();
         bb_zump_SetDefaults();
-        bb_zump_ZUMP_Set[SET_CLEARED] = c.slot21;
-        bb_zump_ZUMP_Set[SET_FRAME_RATE] = c.slot22;
+        bb_zump_ZUMP_Set[SET_CLEARED] = c.cleared;
+        bb_zump_ZUMP_Set[SET_FRAME_RATE] = c.frameRate;
         bb_zump_ZUMP_Set[SET_SCREENSHOT] = 1;
         bb_zump_Save();
         Restart();
         bb_zump_ZUMP_ScreenshotMode = 1;
         bb_zump_Load();
-        EXPECT_EQ(bb_zump_ZUMP_Set[SET_CLEARED], c.want21);
+        EXPECT_EQ(bb_zump_ZUMP_Set[SET_CLEARED], c.wantCleared);
         EXPECT_EQ(bb_zump_ZUMP_Set[SET_SCREENSHOT], 0);
         EXPECT_EQ(bb_zump_ZUMP_ScreenshotMode, 0);
-        EXPECT_EQ(bb_zump_ZUMP_DebugMode, c.slot22);
+        EXPECT_EQ(bb_zump_ZUMP_DebugMode, c.frameRate);
     }
 }
 
@@ -305,17 +307,18 @@ TEST_F(ProfileSave, MyNameIsThirteenCharacters) {
     EXPECT_EQ(bb_zump_MyName(), u"ABCDEFGHIJKLM");
 }
 
-TEST_F(ProfileSave, SetSetReadsAndWritesSlots0To249Only) {
+TEST_F(ProfileSave, SetSetReadsAndWritesOnlyTheSettableSlots) {
+    const int kRead = -3717;  // the value that asks SetSet to read only
     bb_zump_ZUMP_Set[SET_FRAME_RATE] = 1;
-    EXPECT_EQ(bb_zump_SetSet(22), 1);
-    EXPECT_EQ(bb_zump_SetSet(249, 8), 8);
-    EXPECT_EQ(bb_zump_ZUMP_Set[249], 8);
-    EXPECT_EQ(bb_zump_SetSet(0, -3716), -3716);
+    EXPECT_EQ(bb_zump_SetSet(SET_FRAME_RATE), 1);
+    EXPECT_EQ(bb_zump_SetSet(SET_SETTABLE - 1, 8), 8);
+    EXPECT_EQ(bb_zump_ZUMP_Set[SET_SETTABLE - 1], 8);
+    EXPECT_EQ(bb_zump_SetSet(0, kRead + 1), kRead + 1);
     struct {
         int slot, value;
-    } outside[] = {{300, 4}, {250, 4}, {-1, 4}, {255, -3717}};
+    } outside[] = {{300, 4}, {SET_SETTABLE, 4}, {-1, 4}, {SET_SLOTS - 1, kRead}};
     for (auto c : outside) {
-        int before[256];
+        int before[SET_SLOTS];
         std::memcpy(before, bb_zump_ZUMP_Set, sizeof before);
         EXPECT_EQ(bb_zump_SetSet(c.slot, c.value), 0) << c.slot;
         EXPECT_EQ(std::memcmp(before, bb_zump_ZUMP_Set, sizeof before), 0) << c.slot;

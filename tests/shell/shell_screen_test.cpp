@@ -152,7 +152,7 @@ TEST_F(ScreenTest, ImageRecordsTakeValidSlotsAndWrapFrames) {
     EXPECT_FLOAT_EQ(Record(1)[13], 0);
 }
 
-TEST_F(ScreenTest, QueueDropsPastTheCapAndRenderDrawsAtMost4999) {
+TEST_F(ScreenTest, QueueDropsPastTheCapAndRenderStopsAtTheDrawLimit) {
     for (int i = 0; i < 5100; ++i) bb_zump_Rect((float)(i % 256), (float)(i / 256), 1, 1);
     EXPECT_EQ(bb_zump_Sprtup, 5001);
     EXPECT_FLOAT_EQ(Record(5000)[11], 5000 % 256);
