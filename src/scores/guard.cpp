@@ -3,8 +3,10 @@
 #include <linux/tcp.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -46,6 +48,13 @@ Counts Read(int fd) {
     return counts;
 }
 
+// Whether bytes have come on the connection that the library has not read
+// yet: a request may be whole there, only not yet read by a busy thread.
+bool HasUnreadBytes(int fd) {
+    int bytes = 0;
+    return fd >= 0 && ioctl(fd, FIONREAD, &bytes) == 0 && bytes > 0;
+}
+
 // A last answer written straight to the socket, when the library has none
 // under way; it may not fit or arrive, and then the close says enough.
 void SendLast(int fd, const char* answer) {
@@ -79,21 +88,40 @@ bool ConnectionGuard::Admit(const sockaddr* address) {
         if (found != m_perAddress.end() && found->second >= m_settings.maxPerAddress) return false;
     }
     if (m_open - m_cutting < m_settings.maxConnections) return true;
-    // Full: the connection waiting longest for a request goes, preferably
-    // one of this thread's, whose share of the library's limit it frees.
-    pthread_t self = pthread_self();
-    Tracked* oldest = nullptr;
-    Tracked* oldestHere = nullptr;
-    for (Tracked* t = m_first; t; t = t->next) {
-        if (t->cut || t->state != State::Waiting) continue;
-        if (!oldest || t->waitingSince < oldest->waitingSince) oldest = t;
-        if (pthread_equal(t->worker, self) && (!oldestHere || t->waitingSince < oldestHere->waitingSince))
-            oldestHere = t;
-    }
-    Tracked* victim = oldestHere ? oldestHere : oldest;
+    Tracked* victim = RoomMaker();
     if (!victim) return false;
     Cut(victim, "to make room at the connection cap", nullptr, false);
     return true;
+}
+
+ConnectionGuard::Tracked* ConnectionGuard::RoomMaker() {
+    // The connection waiting longest for a request goes, preferably one of
+    // this thread's, whose share of the library's limit it frees. One with
+    // bytes the library has not read yet is passed over, a few times at
+    // most: under a flood of new connections its thread may not have read
+    // a request that is already whole.
+    const int kMostPassedOver = 8;
+    Tracked* passedOver[kMostPassedOver];
+    int passed = 0;
+    auto isPassedOver = [&](const Tracked* t) {
+        return std::find(passedOver, passedOver + passed, t) != passedOver + passed;
+    };
+    const pthread_t self = pthread_self();
+    for (;;) {
+        Tracked* oldest = nullptr;
+        Tracked* oldestHere = nullptr;
+        for (Tracked* t = m_first; t; t = t->next) {
+            if (t->cut || t->state != State::Waiting || isPassedOver(t)) continue;
+            if (!oldest || t->waitingSince < oldest->waitingSince) oldest = t;
+            if (pthread_equal(t->worker, self) && (!oldestHere || t->waitingSince < oldestHere->waitingSince))
+                oldestHere = t;
+        }
+        Tracked* choice = oldestHere ? oldestHere : oldest;
+        // Every one left has unread bytes: the first passed over goes.
+        if (!choice) return passed > 0 ? passedOver[0] : nullptr;
+        if (passed == kMostPassedOver || !HasUnreadBytes(choice->fd)) return choice;
+        passedOver[passed++] = choice;
+    }
 }
 
 void ConnectionGuard::CloseIdle() {

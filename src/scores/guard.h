@@ -9,6 +9,7 @@
 //   here excepted, since they carry many clients;
 // - at the total cap, the connection waiting longest for a request makes
 //   room for a new one, so idle and trickling ones cannot lock others out;
+//   one whose request has come but is not read yet is passed over;
 // - a connection the library drops without answering its half-read or
 //   unreadable request still gets a 400.
 // A watcher thread reads each connection's byte counts from the kernel
@@ -85,6 +86,9 @@ private:
     };
 
     Tracked* Find(MHD_Connection* connection);
+    // The connection to close to make room at the cap, or null; the lock
+    // is held.
+    Tracked* RoomMaker();
     // Closes a connection under the library, which then drops it, after a
     // last answer if one is given; abort: resets it, dropping what is
     // unsent. The lock is held.

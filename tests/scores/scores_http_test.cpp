@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -45,6 +46,17 @@ std::string WaitForText(const std::string& path, const std::string& text) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return content;
+}
+
+// Waits (bounded) until every thread of the process has stopped.
+bool WaitUntilStopped(pid_t pid) {
+    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+        std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        size_t end = stat.rfind(')');
+        if (end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T') return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 std::string Get(const std::string& target, const std::string& headers = "") {
@@ -204,6 +216,37 @@ TEST_F(ScoreServerHttp, BelievesForwardedAddressesOnlyFromTrustedProxies) {
         c->Send(Get("/health"));
         EXPECT_EQ(HttpStatus(c->ReadAnswer()), 200);
     }
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// A request that has come whole, but that its thread has not read yet
+// because a crowd of new connections arrived with it, is answered: the
+// crowd makes room at the cap by closing idle connections and each other.
+// The server is stopped while the crowd gathers, so its thread finds the
+// request and the newcomers all waiting at once.
+TEST_F(ScoreServerHttp, ARequestNotYetReadIsNotClosedToMakeRoom) {
+    ASSERT_TRUE(Start({"--threads", "1", "--max-connections", "4", "--max-per-address", "0"}));
+    // Three kept connections, answered once and now idle: the longest waiting.
+    std::vector<std::unique_ptr<HttpConnection>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.emplace_back(new HttpConnection(server.Port()));
+        idle.back()->Send(Get("/health"));
+        ASSERT_EQ(HttpStatus(idle.back()->ReadAnswer(5000)), 200);
+    }
+
+    ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
+    // Resumed however the test ends.
+    std::shared_ptr<void> resume(nullptr, [&](void*) { kill(server.Pid(), SIGCONT); });
+    ASSERT_TRUE(WaitUntilStopped(server.Pid()));
+    HttpConnection client(server.Port());
+    client.Send(Get("/health", "Connection: close\r\n"));
+    std::vector<std::unique_ptr<HttpConnection>> crowd;
+    for (int i = 0; i < 6; ++i) crowd.emplace_back(new HttpConnection(server.Port()));
+    ASSERT_EQ(kill(server.Pid(), SIGCONT), 0);
+
+    std::string answer = client.ReadAll(5000);
+    EXPECT_EQ(HttpStatus(answer), 200) << answer;
+    EXPECT_NE(WaitForText(log, "closed to make room at the connection cap").find("to make room"), std::string::npos);
     EXPECT_EQ(server.Stop(), 0);
 }
 
