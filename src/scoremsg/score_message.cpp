@@ -287,7 +287,7 @@ bool ParseAnswer(const std::u16string& answer, int courses, AnswerCourse* boards
         AnswerPlace& place = boards[course].places[within / kPlaceFields];
         size_t length = (end == std::u16string::npos ? answer.size() : end) - start;
         if (within % kPlaceFields == kPlaceNameField)
-            place.name = answer.substr(start, std::min<size_t>(length, kNameLength));
+            place.name.assign(answer, start, std::min<size_t>(length, kNameLength));
         else if (within % kPlaceFields == kPlaceScoreField)
             place.score = ReadScore(answer, start, start + std::min<size_t>(length, kNumberUnits));
     }
