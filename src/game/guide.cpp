@@ -5,15 +5,14 @@
 
 #include <cmath>
 
-#include "game/card.h"
 #include "game/play.h"
 #include "game/world.h"
+#include "shell/zump_card.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_profile.h"
 #include "shell/zump_screen.h"
 #include "shell/zump_screens.h"
-#include "shell/zump_sound.h"
 #include "shell/zump_text.h"
 #include "shell/zump_trig.h"
 
@@ -91,14 +90,8 @@ void bb_guide_CourseStarted() {
 void bb_guide_HoldPlay() {
     if (!bb_guide_HelpCard) return;
     bb_guide_CardDevice = DeviceInUse(bb_guide_CardDevice);
-    if (!bb_card_ConfirmHeld()) {
-        g_cardLatch = 0;
-    } else if (g_cardLatch == 0) {
-        // The closing press must not go on to start the meter or pause.
-        bb_guide_HelpCard = 0;
-        bb_zump_LockKeys();
-        bb_zump_PlaySFX(SFX_CONFIRM);
-    }
+    // The closing press must not go on to start the meter or pause.
+    if (bb_zump_CardCloses(bb_zump_CardConfirmHeld(), g_cardLatch)) bb_guide_HelpCard = 0;
     if (!bb_guide_HelpCard) return;
     // While the card is up the golfer stands: no walking, no thwack.
     for (int block = 0; block < CTL_BLOCKS; ++block) bb_zump_ZUMP_Control[CTL_BLOCK_SIZE * block + CTL_BUTTON0] = 0;
@@ -124,7 +117,7 @@ void bb_guide_Overlay() {
 
 void bb_guide_DrawHelpCard() {
     const float w = (float)bb_zump_jscrw;
-    const CardBox box = bb_card_Frame(700, 400);
+    const CardBox box = bb_zump_CardFrame(700, 400);
     const float k = box.k, ch = box.height, left = box.left, top = box.top;
     const CardControls& c =
         kCardControls[bb_guide_CardDevice >= 0 && bb_guide_CardDevice <= 2 ? bb_guide_CardDevice : 0];

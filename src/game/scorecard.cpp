@@ -4,13 +4,12 @@
 // opens, so showing it builds nothing per update.
 #include "game/scorecard.h"
 
-#include "game/card.h"
 #include "game/mygame.h"
 #include "game/online.h"
+#include "shell/zump_card.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_flow.h"
 #include "shell/zump_screen.h"
-#include "shell/zump_sound.h"
 #include "shell/zump_text.h"
 
 int bb_scorecard_Shown;
@@ -62,9 +61,6 @@ const char16_t* SendLine(int state) {
     }
 }
 
-// Per input method: keyboard, pad, pointer.
-const char16_t* const kCloseLines[3] = {u"Press Space to go on", u"Press \u00acJ to go on", u"Click to go on"};
-
 String Ordinal(int n) {
     static const char16_t* const kSuffix[4] = {u"th", u"st", u"nd", u"rd"};
     return bbStringFromInt(n) + kSuffix[n >= 1 && n <= 3 ? n : 0];
@@ -91,12 +87,9 @@ String HolesInOneLine() {
 }
 
 void DrawCard() {
-    const CardBox box = bb_card_Frame(700, 400);
+    const CardBox box = bb_zump_CardFrame(700, 400);
     if (bb_zump_ZUMP_Font == 0) return;
     const float k = box.k, left = box.left, top = box.top, mid = box.left + box.width / 2;
-    const int method = bb_zump_KeyPadMouse >= INPUT_KEYBOARD && bb_zump_KeyPadMouse <= INPUT_POINTER
-                           ? bb_zump_KeyPadMouse
-                           : INPUT_KEYBOARD;
 
     bb_zump_ResetDraw();
     bb_zump_SetCol(255, 214, 64);
@@ -150,12 +143,8 @@ void DrawCard() {
     const char16_t* send = g_online ? SendLine(bb_online_SendState) : nullptr;
     if (send) bb_zump_Text(mid, top + 326 * k, send, 1, 1);
 
-    // The close line's button icon follows the device the course was chosen with.
-    const int shown = bb_zump_KeyPadMouse;
-    bb_zump_KeyPadMouse = method;
     bb_zump_SetCol(255, 214, 64);
-    bb_zump_Text(mid, top + box.height - 28 * k, kCloseLines[method], 1, 1);
-    bb_zump_KeyPadMouse = shown;
+    bb_zump_CardCloseLine(mid, top + box.height - 28 * k);
     bb_zump_ResetDraw();
 }
 
@@ -201,13 +190,9 @@ bool bb_scorecard_Run() {
     bb_zump_kdis[KDIS_MENU] = 1;
     // The curtain still covers the screen: the card waits for it to go.
     if (bb_zump_ZUMP_EndofGame > 0) return true;
-    const bool held = bb_card_ConfirmHeld() || bb_zump_PlayKey(CTL_BACK, CTL_ANY_DEVICE) != 0;
-    if (!held) {
-        g_latch = 0;
-    } else if (g_latch == 0) {
+    const bool held = bb_zump_CardConfirmHeld() || bb_zump_PlayKey(CTL_BACK, CTL_ANY_DEVICE) != 0;
+    if (bb_zump_CardCloses(held, g_latch)) {
         bb_scorecard_Shown = 0;
-        bb_zump_LockKeys();
-        bb_zump_PlaySFX(SFX_CONFIRM);
         return true;
     }
     DrawCard();

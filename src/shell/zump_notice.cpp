@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "shell/zump_card.h"
 #include "shell/zump_controls.h"
 #include "shell/zump_screen.h"
-#include "shell/zump_sound.h"
 #include "shell/zump_text.h"
 
 namespace {
@@ -50,26 +50,15 @@ void AddMessage(const String& message) {
 bool ConfirmHeld() { return bb_zump_PlayKey(CTL_BUTTON0, CTL_ANY_DEVICE) != 0 || bb_zump_mdAll != 0; }
 
 void DrawCard() {
-    static const char16_t* const kClose[3] = {u"Press Space to go on", u"Press \u00acJ to go on", u"Click to go on"};
-    const float w = (float)bb_zump_jscrw, h = (float)bb_zump_jscrh;
-    const float k = std::min(1.0f, (w - 16) / kCardWidth);
-    const float cw = kCardWidth * k, ch = ((float)g_count + 1.5f) * kLineHeight * k + 2 * kMargin * k;
-    const float left = (w - cw) / 2, top = (h - ch) / 2;
-
-    bb_zump_ResetDraw();
-    bb_zump_SetCol(255, 214, 64, 0.9f);
-    bb_zump_Rect(left - 3, top - 3, cw + 6, ch + 6);
-    bb_zump_SetCol(20, 30, 20, 0.92f);
-    bb_zump_Rect(left, top, cw, ch);
+    const CardBox box = bb_zump_CardFrame(kCardWidth, ((float)g_count + 1.5f) * kLineHeight + 2 * kMargin);
+    const float k = box.k, left = box.left, top = box.top;
 
     bb_zump_ResetDraw();
     bb_zump_SetSize(kTextScale * k);
     float y = top + (kMargin + kLineHeight / 2) * k;
     for (int i = 0; i < g_count; ++i, y += kLineHeight * k) bb_zump_Text(left + kMargin * k, y, g_lines[i], 0, 1);
     bb_zump_SetCol(255, 214, 64);
-    int method = bb_zump_KeyPadMouse >= INPUT_KEYBOARD && bb_zump_KeyPadMouse <= INPUT_POINTER ? bb_zump_KeyPadMouse
-                                                                                               : INPUT_KEYBOARD;
-    bb_zump_Text(w / 2, y + kLineHeight * k / 2, kClose[method], 1, 1);
+    bb_zump_CardCloseLine((float)bb_zump_jscrw / 2, y + kLineHeight * k / 2);
     bb_zump_ResetDraw();
 }
 
@@ -89,12 +78,8 @@ bool bb_zump_Notice() {
     }
     if (g_count == 0) return false;
 
-    if (!ConfirmHeld()) {
-        g_latch = 0;
-    } else if (g_latch == 0) {
+    if (bb_zump_CardCloses(ConfirmHeld(), g_latch)) {
         g_count = 0;
-        bb_zump_PlaySFX(SFX_CONFIRM);
-        bb_zump_LockKeys();
         return true;
     }
     bb_zump_LockKeys();
