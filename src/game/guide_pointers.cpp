@@ -168,22 +168,18 @@ void PointOffScreen(float x, float y, int iconFrame, float iconScale) {
     // A window too small for a frame keeps the pointer where it fell.
     if (!Clear(p) && frame.Width() > 0 && frame.Height() > 0) {
         const float start = frame.Along(p.x, p.y), half = frame.Length() / 2;
-        for (float step = kSlideStep; step <= half; step += kSlideStep) {
-            Pointer found{};
-            bool clear = false;
+        // Clockwise first, then the other way, a step further each time.
+        bool placed = false;
+        for (float step = kSlideStep; step <= half && !placed; step += kSlideStep) {
             for (float s : {start + step, start - step}) {
                 Pointer q{};
                 frame.At(s, q.x, q.y);
                 q.degrees = DegreesTowards(q.x, q.y, x, y);
                 if (Clear(q)) {
-                    found = q;
-                    clear = true;
+                    p = q;
+                    placed = true;
                     break;
                 }
-            }
-            if (clear) {
-                p = found;
-                break;
             }
         }
     }
