@@ -42,24 +42,17 @@ String g_place;
 
 const String kHoleNumbers[HOLES + 1] = {u"", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"};
 
-const char16_t* SendLine(int state) {
-    switch (state) {
-    case SEND_NOT_DUE:
-        return u"Nothing new for the online board";
-    case SEND_NO_NAME:
-        return u"Not sent online: enter a name in the main menu";
-    case SEND_BUSY:
-        return u"Not sent online: an earlier score was on its way";
-    case SEND_WAITING:
-        return u"Sending to the online board...";
-    case SEND_SENT:
-        return u"Sent to the online board";
-    case SEND_FAILED:
-        return u"Not sent online: the score server did not answer";
-    default:
-        return nullptr;
-    }
-}
+// What became of the score submission, by its state (none without a server).
+const String kSendLines[] = {
+    u"Nothing new for the online board",                  // SEND_NOT_DUE
+    u"Not sent online: enter a name in the main menu",    // SEND_NO_NAME
+    u"Not sent online: an earlier score was on its way",  // SEND_BUSY
+    u"",                                                  // SEND_NO_SERVER
+    u"Sending to the online board...",                    // SEND_WAITING
+    u"Sent to the online board",                          // SEND_SENT
+    u"Not sent online: the score server did not answer",  // SEND_FAILED
+};
+static_assert(sizeof kSendLines / sizeof kSendLines[0] == SEND_FAILED + 1, "a line for every send state");
 
 String Ordinal(int n) {
     static const char16_t* const kSuffix[4] = {u"th", u"st", u"nd", u"rd"};
@@ -140,8 +133,9 @@ void DrawCard() {
     bb_zump_Text(mid, top + 254 * k, g_total, 1, 1);
     bb_zump_SetSize(0.45f * k);
     bb_zump_Text(mid, top + 296 * k, g_place, 1, 1);
-    const char16_t* send = g_online ? SendLine(bb_online_SendState) : nullptr;
-    if (send) bb_zump_Text(mid, top + 326 * k, send, 1, 1);
+    const int send = bb_online_SendState;
+    if (g_online && send >= SEND_NOT_DUE && send <= SEND_FAILED && !kSendLines[send].empty())
+        bb_zump_Text(mid, top + 326 * k, kSendLines[send], 1, 1);
 
     bb_zump_SetCol(255, 214, 64);
     bb_zump_CardCloseLine(mid, top + box.height - 28 * k);

@@ -27,7 +27,8 @@ bool bb_zump_CardConfirmHeld() {
 }
 
 void bb_zump_CardCloseLine(float x, float y) {
-    static const char16_t* const kLines[3] = {u"Press Space to go on", u"Press \u00acJ to go on", u"Click to go on"};
+    // Made once: the line is drawn every update the card is up.
+    static const String kLines[3] = {u"Press Space to go on", u"Press \u00acJ to go on", u"Click to go on"};
     const int inUse = bb_zump_KeyPadMouse;
     const int method = inUse >= INPUT_KEYBOARD && inUse <= INPUT_POINTER ? inUse : INPUT_KEYBOARD;
     // The line's button icon follows the same method.
